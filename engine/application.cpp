@@ -1,0 +1,18 @@
+#include "engine/application.hpp"
+
+namespace eng {
+namespace {
+Application* gApplication = nullptr;
+}
+
+Application::Application() {
+    gApplication = this;
+}
+Application::~Application() {
+    if (gApplication == this) gApplication = nullptr;
+}
+Application* Application::getInstance() {
+    return gApplication;
+}
+
+}  // namespace eng

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/geometry.hpp"
+
+namespace eng {
+
+// The game's files (pictures, sounds, particle files, fonts), found by name in one folder.
+class Assets {
+public:
+    explicit Assets(std::filesystem::path root) : root_(std::move(root)) {}
+
+    const std::filesystem::path& root() const { return root_; }
+    // The full path of a file, or nothing (logged once) when it does not exist.
+    std::optional<std::filesystem::path> locate(std::string_view name) const;
+    std::optional<std::vector<uint8_t>> read(std::string_view name) const;
+    // The pixel size from the picture's PNG header; 0x0 (logged once) when the file is
+    // missing or not a PNG. Cached by name.
+    Size pictureSize(std::string_view name);
+    // Every name asked for since the start, for tools that check a pack is complete.
+    const std::map<std::string, bool, std::less<>>& requested() const { return requested_; }
+
+private:
+    std::filesystem::path root_;
+    std::map<std::string, Size, std::less<>> sizes_;
+    mutable std::map<std::string, bool, std::less<>> requested_;
+};
+
+// Reads width and height from the header of a PNG file held in memory.
+std::optional<Size> pngSize(const std::vector<uint8_t>& bytes);
+
+}  // namespace eng

@@ -1,0 +1,189 @@
+#include "engine/director.hpp"
+
+#include <algorithm>
+
+#include "engine/particles.hpp"
+#include "engine/platform.hpp"
+
+namespace eng {
+namespace {
+Director* gDirector = nullptr;
+}
+
+Director::Director(Platform& platform) : platform_(platform) {
+    gDirector = this;
+    setPlatform(&platform);
+}
+
+Director::~Director() {
+    // Scenes unregister their timers, actions and listeners as they go; do it while those
+    // still exist.
+    pending_.reset();
+    transition_.outgoing.reset();
+    retired_.clear();
+    running_.reset();
+    if (gDirector == this) gDirector = nullptr;
+}
+
+Director* Director::getInstance() {
+    return gDirector;
+}
+
+Size Director::getVisibleSize() const {
+    return view_ ? view_->visibleSize() : Size{};
+}
+
+Vec2 Director::convertToGL(Vec2 viewPoint) const {
+    return {viewPoint.x, getVisibleSize().height - viewPoint.y};
+}
+
+void Director::startAnimation() {
+    if (!animating_) skipNextStep_ = true;
+    animating_ = true;
+}
+
+Micros Director::clock() const {
+    return inFrame_ ? hostTime_ + (scheduler_.now() - frameGameStart_) : hostTime_;
+}
+
+void Director::runWithScene(std::unique_ptr<Scene> scene) {
+    if (!scene) return;
+    if (running_) {
+        replaceScene(std::move(scene), 0.0f);
+        return;
+    }
+    startScene(std::move(scene));
+}
+
+void Director::replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds) {
+    if (!scene) return;
+    // The discarded request's scene goes now; it never ran, so none of its callbacks is on the
+    // stack.
+    pending_ = std::move(scene);
+    pendingFade_ = std::max<Micros>(toMicros(fadeSeconds), 0);
+}
+
+void Director::startScene(std::unique_ptr<Scene> scene) {
+    running_ = std::move(scene);
+    running_->start();
+    if (sceneStarted_) sceneStarted_(*running_);
+}
+
+void Director::startPendingScene() {
+    if (!pending_ || isInTransition()) return;
+    if (!running_) {
+        startScene(std::move(pending_));
+        return;
+    }
+    // The outgoing scene freezes for good: its timers, actions and listeners stop here, so
+    // nothing it had pending can pause the director or ask for another scene during the fade.
+    running_->stop();
+    events_.dropClaims();
+    events_.setEnabled(false);
+    // A new scene never starts frozen by a dialog of the one it replaces.
+    paused_ = false;
+    transition_ = {std::move(running_), clock(), pendingFade_};
+    startScene(std::move(pending_));
+    if (transition_.duration == 0) finishTransition();
+}
+
+void Director::finishTransition() {
+    retired_.push_back(std::move(transition_.outgoing));
+    transition_ = {};
+    events_.setEnabled(true);
+}
+
+const Scene* Director::sceneOnScreen() const {
+    if (isInTransition() && clock() - transition_.start < transition_.duration / 2) {
+        return transition_.outgoing.get();
+    }
+    return running_.get();
+}
+
+float Director::fadeDarkness() const {
+    if (!isInTransition() || transition_.duration <= 0) return 0.0f;
+    const double t = std::clamp(static_cast<double>(clock() - transition_.start) /
+                                    static_cast<double>(transition_.duration),
+                                0.0, 1.0);
+    return static_cast<float>(t < 0.5 ? t * 2 : 2 - t * 2);
+}
+
+void Director::advanceTimed(Micros now) {
+    actions_.advanceTo(now);
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        if (particles_[i]->isRunning()) particles_[i]->advanceTo(now);
+    }
+}
+
+void Director::advanceGame(Micros until) {
+    Micros due = 0;
+    while (!paused_ && scheduler_.nextDue(due) && due <= until) {
+        scheduler_.setNow(std::max(scheduler_.now(), due));
+        advanceTimed(scheduler_.now());
+        scheduler_.fireNext(until);
+        startPendingScene();
+    }
+    if (!paused_) {
+        scheduler_.setNow(until);
+        advanceTimed(until);
+    }
+}
+
+void Director::mainLoop(double seconds) {
+    const Micros step = std::max<Micros>(toMicros(seconds), 0);
+    // A fade runs on host time, but not on the time spent stopped nor on the first step after
+    // a start, which spans the stop: its start moves on with those steps.
+    if (!animating_) {
+        hostTime_ += step;
+        if (isInTransition()) transition_.start += step;
+        return;
+    }
+    const bool skipped = skipNextStep_;
+    const Micros dt = skipped ? 0 : step;
+    skipNextStep_ = false;
+    startPendingScene();
+    inFrame_ = true;
+    frameGameStart_ = scheduler_.now();
+    if (!paused_) advanceGame(scheduler_.now() + dt);
+    inFrame_ = false;
+    hostTime_ += step;
+    if (skipped && isInTransition()) transition_.start += step;
+    // A fade runs on host time, so a paused director cannot hold it.
+    if (isInTransition() && clock() - transition_.start >= transition_.duration) {
+        finishTransition();
+    }
+    startPendingScene();
+    // Replaced scenes are destroyed here, outside every callback of theirs.
+    retired_.clear();
+}
+
+Touch Director::makeTouch(int id, Vec2 framePixel) const {
+    return Touch(id, view_ ? view_->frameToView(framePixel) : framePixel);
+}
+
+void Director::touchBegan(int id, Vec2 framePixel) {
+    if (!running_) return;
+    Touch touch = makeTouch(id, framePixel);
+    events_.touchBegan(touch, *running_);
+    startPendingScene();
+}
+
+void Director::touchMoved(int id, Vec2 framePixel) {
+    Touch touch = makeTouch(id, framePixel);
+    events_.touchMoved(touch);
+    startPendingScene();
+}
+
+void Director::touchEnded(int id, Vec2 framePixel) {
+    Touch touch = makeTouch(id, framePixel);
+    events_.touchEnded(touch);
+    startPendingScene();
+}
+
+void Director::touchCancelled(int id, Vec2 framePixel) {
+    Touch touch = makeTouch(id, framePixel);
+    events_.touchCancelled(touch);
+    startPendingScene();
+}
+
+}  // namespace eng

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/actions.hpp"
+#include "engine/clock.hpp"
+#include "engine/glview.hpp"
+#include "engine/node.hpp"
+#include "engine/scheduler.hpp"
+#include "engine/touch.hpp"
+
+namespace eng {
+
+class ParticleSystem;
+class Platform;
+
+// Runs one scene at a time, replaces it through a fade, and drives time and touches. The host
+// owns the director and calls mainLoop once a frame; game code reaches it with getInstance().
+class Director {
+public:
+    explicit Director(Platform& platform);
+    ~Director();
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+    static Director* getInstance();
+
+    GLView* getOpenGLView() const { return view_.get(); }
+    void setOpenGLView(std::unique_ptr<GLView> view) { view_ = std::move(view); }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const { return {0.0f, 0.0f}; }
+    // A point of the view (y down) to GL space (y up).
+    Vec2 convertToGL(Vec2 viewPoint) const;
+
+    // The first scene, shown at once.
+    void runWithScene(std::unique_ptr<Scene> scene);
+    // Replaces the running scene through a fade through black. The request starts when the
+    // current callback returns; a later request in the same callback replaces it. The outgoing
+    // scene stops running when the fade starts, is drawn until the fade is dark, and is
+    // destroyed after the fade. No touch reaches any scene during the fade.
+    void replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds = 0.5f);
+    Scene* getRunningScene() const { return running_.get(); }
+    bool isInTransition() const { return static_cast<bool>(transition_.outgoing); }
+    // While fading, the scene on screen (outgoing before the dark point, then incoming) and how
+    // black the screen is, 0 to 1.
+    const Scene* sceneOnScreen() const;
+    float fadeDarkness() const;
+
+    // Freezes timers, actions and particles; touches, menus and audio go on.
+    void pause() { paused_ = true; }
+    void resume() { paused_ = false; }
+    bool isPaused() const { return paused_; }
+    // Nothing advances while stopped; the first step after a start advances nothing.
+    void stopAnimation() { animating_ = false; }
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+
+    Scheduler& scheduler() { return scheduler_; }
+    ActionManager& actionManager() { return actions_; }
+    EventDispatcher& eventDispatcher() { return events_; }
+    Platform& platform() { return platform_; }
+
+    // Game time (stands still while paused or stopped).
+    Micros gameTime() const { return scheduler_.now(); }
+    // Host time since the director was made, including time in the background; inside a frame,
+    // the moment of the callback that is running.
+    Micros clock() const;
+
+    // Host side.
+    void mainLoop(double seconds);
+    void touchBegan(int id, Vec2 framePixel);
+    void touchMoved(int id, Vec2 framePixel);
+    void touchEnded(int id, Vec2 framePixel);
+    void touchCancelled(int id, Vec2 framePixel);
+    // Called whenever a scene starts running.
+    void setSceneStartObserver(std::function<void(const Scene&)> observer) {
+        sceneStarted_ = std::move(observer);
+    }
+
+    void addParticleSystem(ParticleSystem* system) { particles_.push_back(system); }
+    void removeParticleSystem(ParticleSystem* system) { std::erase(particles_, system); }
+
+private:
+    struct Transition {
+        std::unique_ptr<Scene> outgoing;
+        Micros start = 0;
+        Micros duration = 0;
+    };
+    void advanceGame(Micros until);
+    void advanceTimed(Micros now);
+    void startPendingScene();
+    void startScene(std::unique_ptr<Scene> scene);
+    void finishTransition();
+    Touch makeTouch(int id, Vec2 framePixel) const;
+
+    Platform& platform_;
+    Scheduler scheduler_;
+    ActionManager actions_;
+    EventDispatcher events_;
+    std::vector<ParticleSystem*> particles_;
+    std::unique_ptr<GLView> view_;
+    std::unique_ptr<Scene> running_;
+    std::unique_ptr<Scene> pending_;
+    Micros pendingFade_ = 0;
+    Transition transition_;
+    std::vector<std::unique_ptr<Scene>> retired_;
+    std::function<void(const Scene&)> sceneStarted_;
+
+    bool paused_ = false;
+    bool animating_ = true;
+    bool skipNextStep_ = false;
+    Micros hostTime_ = 0;
+    Micros frameGameStart_ = 0;
+    bool inFrame_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,15 @@
+#include "game/cases/case_table.hpp"
+
+#include <array>
+
+#include "game/cases/LevelScene1.hpp"
+
+namespace casebook {
+
+CaseSceneFactory caseSceneFactory(int caseNumber) {
+    static constexpr std::array<CaseSceneFactory, 10> factories = {&LevelScene1::createScene};
+    if (caseNumber < 1 || caseNumber > static_cast<int>(factories.size())) return nullptr;
+    return factories[static_cast<size_t>(caseNumber - 1)];
+}
+
+}  // namespace casebook

@@ -1,0 +1,136 @@
+#include "game/investigation/ArrestSequence.hpp"
+
+#include "engine/actions.hpp"
+#include "engine/platform.hpp"
+#include "game/common/modal_dialog.hpp"
+#include "game/common/sound.hpp"
+#include "game/frontend/LevelScene.hpp"
+
+using casebook::designPoint;
+
+namespace {
+
+constexpr int kScreenZ = 50;
+constexpr int kButtonsZ = 51;
+constexpr const char* kArrestButton = "suspect_arrest_Arrest_btn.png";
+
+// The stamps grow to three times their picture and settle at it, whatever the board factors.
+std::unique_ptr<eng::Sequence> stampPunch() {
+    return eng::Sequence::create(eng::ScaleTo::create(0.3f, 3.0f),
+                                 eng::ScaleTo::create(0.1f, 1.0f));
+}
+
+}  // namespace
+
+ArrestSequence::ArrestSequence(ArrestHost& host, const casebook::ArrestLayout& row,
+                               casebook::CasePictures pictures)
+    : host_(host), row_(row), pictures_(std::move(pictures)) {}
+
+void ArrestSequence::every(Step step, const char* name, float seconds) {
+    host_.arrestLayer().scheduleTimer(
+        eng::TimerId::named(name), [this, step](float dt) { (this->*step)(dt); }, seconds, true);
+}
+
+void ArrestSequence::once(Step step, const char* name, float seconds) {
+    host_.arrestLayer().scheduleTimer(
+        eng::TimerId::named(name), [this, step](float dt) { (this->*step)(dt); }, seconds, false);
+}
+
+void ArrestSequence::stop(const char* name) {
+    host_.arrestLayer().unscheduleTimer(eng::TimerId::named(name));
+}
+
+eng::Sprite* ArrestSequence::place(std::string picture, eng::Vec2 designAt) {
+    const casebook::BoardScale scale = host_.arrestScale();
+    auto* sprite = host_.arrestLayer().addChild(eng::Sprite::create(std::move(picture)), kScreenZ);
+    sprite->setPosition(designPoint(designAt.x, designAt.y));
+    sprite->setScale(scale.scaleX, scale.scaleY);
+    return sprite;
+}
+
+void ArrestSequence::SuspectArrest(eng::Node*) {
+    eng::Node& layer = host_.arrestLayer();
+    host_.clickedSound();
+    casebook::resumeDirector();
+    casebook::resumeListenerOf(layer);
+    for (eng::Node* node : host_.nodesHiddenByArrest()) {
+        if (node) node->setScale(0.0f);
+    }
+
+    casebook::DialogBuilder screen(layer, host_.arrestScale());
+    arrestBg = screen.backdrop(kScreenZ);
+    arrestFrame = place("suspect_arrest_frae.png", {512, 404});
+    if (row_.evidenceTags) {
+        arrestTagB = place((*row_.evidenceTags)[1], {841, 611});
+        arrestTagA = place((*row_.evidenceTags)[0], {454, 611});
+    }
+    suspectA = place(pictures_.suspect(1), {334, 414});
+    suspectB = place(pictures_.suspect(2), {750, 414});
+    arrestClues[0] = place(pictures_.arrestCard(1), {171, 529});
+    arrestClues[1] = place(pictures_.arrestCard(1), {563, 529});
+    arrestClues[2] = place(pictures_.arrestCard(2), {171, 420});
+    arrestClues[3] = place(pictures_.arrestCard(2), {563, 420});
+    arrestClues[4] = place(row_.thirdClueCards[0], {171, 311});
+    arrestClues[5] = place(row_.thirdClueCards[1], {563, 311});
+
+    auto guilty = [this](eng::Node* sender) { ShowGuilty(sender); };
+    auto innocent = [this](eng::Node*) { host_.restartCase(row_.restartScene); };
+    const bool leftGuilty = row_.guiltySuspect == 1;
+    arrestButtonA = screen.button(kArrestButton, {314, 210},
+                                  leftGuilty ? eng::MenuItemImage::Callback(guilty) : innocent);
+    arrestButtonB = screen.button(kArrestButton, {704, 210},
+                                  leftGuilty ? eng::MenuItemImage::Callback(innocent) : guilty);
+    arrestMenu = screen.menu(kButtonsZ);
+}
+
+void ArrestSequence::ShowGuilty(eng::Node*) {
+    host_.clickedSound();
+    guiltyStamp = place("suspect_arrest_guilty.png", row_.stampPosition);
+    guiltyStamp->runAction(stampPunch());
+    once(&ArrestSequence::JailSuspect, "JailSuspect", 0.5f);
+}
+
+void ArrestSequence::JailSuspect(float) {
+    arrestMenu->setScale(0.0f);
+    jailBg = place("jail_bg.png", {512, 384});
+    criminal = place(pictures_.criminal(), {-529, 342});
+    lockup = place("lockup.png", {512, 5000});
+    arrestedStamp = place("Arrested.png", {224, 585});
+    arrestedStamp->setScale(0.0f);
+    every(&ArrestSequence::SuspectCame, "SuspectCame", 0.8f);
+}
+
+void ArrestSequence::SuspectCame(float) {
+    criminal->runAction(eng::EaseBackInOut::create(
+        eng::MoveTo::create(0.8f, designPoint(512.972778f, 317.041168f))));
+    stop("SuspectCame");
+    every(&ArrestSequence::SuspectJail, "SuspectJail", 2.0f);
+    every(&ArrestSequence::SuspectArrest2, "SuspectArrest2", 4.0f);
+}
+
+void ArrestSequence::SuspectJail(float) {
+    lockup->runAction(eng::MoveTo::create(1.0f, designPoint(510.054474f, 383.918945f)));
+    once(&ArrestSequence::ArrestSound, "ArrestSound", 1.0f);
+    stop("SuspectJail");
+    if (row_.unlock) eng::platform().store().setInteger(row_.unlock->key, row_.unlock->value);
+}
+
+void ArrestSequence::ArrestSound(float) {
+    casebook::playEffect("Close Vault.mp3");
+    once(&ArrestSequence::StempSound, "StempSound", 0.2f);
+}
+
+void ArrestSequence::StempSound(float) {
+    casebook::playEffect("Stamp.wav");
+}
+
+void ArrestSequence::SuspectArrest2(float) {
+    arrestedStamp->runAction(stampPunch());
+    stop("SuspectArrest2");
+    every(&ArrestSequence::goNext, "goNext", 1.1f);
+}
+
+void ArrestSequence::goNext(float) {
+    host_.clickedSound();
+    casebook::changeScene(LevelScene::createScene());
+}

@@ -1,0 +1,44 @@
+package org.casebook.app;
+
+/** The natives of libcasebook. Every method may be called once the library is loaded. */
+public final class CasebookNative {
+    private CasebookNative() {}
+
+    /** Red, green, blue, alpha, depth and stencil bits, as the game asks for them. */
+    public static native int[] nativeGLContextAttrs();
+
+    public static native void nativeInit(String assetDir, String storeFile);
+
+    /** The first call launches the game; later ones resize its view. */
+    public static native void nativeSurfaceCreated(int width, int height);
+
+    public static native void nativeRender();
+
+    /** Touch points are surface pixels, y down. */
+    public static native void nativeTouchBegan(int id, float x, float y);
+
+    public static native void nativeTouchMoved(int id, float x, float y);
+
+    public static native void nativeTouchEnded(int id, float x, float y);
+
+    public static native void nativeTouchCancelled(int id, float x, float y);
+
+    public static native void nativeOnPause();
+
+    public static native void nativeOnResume();
+
+    // Host diagnostics.
+
+    /** The class name of the running scene's layer; empty before the launch. */
+    public static native String nativeRunningSceneName();
+
+    /** The game time the director has advanced, in seconds. */
+    public static native double nativeGameSeconds();
+
+    /** The log lines written since the last call. */
+    public static native String[] nativeTakeLog();
+
+    /** One host call through the platform, as the game makes them. */
+    public static native boolean nativeCallHost(
+        String classPath, String method, String signature, String text, boolean onNewThread);
+}

@@ -1,0 +1,261 @@
+package org.casebook.app;
+
+import java.lang.reflect.Field;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.regex.Pattern;
+
+/**
+ * Drives libcasebook as the Android activity would: load, attributes, init, surface, frames,
+ * touches, pause and resume, on a real VM.
+ *
+ * <p>Usage: HostTest LIBRARY ASSET_DIR STORE_FILE MODE, MODE being "openurl" (the activity on
+ * the class path has openURL) or "no-openurl" (it has not). Exit code 0 on success, 1 with a
+ * message otherwise.
+ */
+public final class HostTest {
+    private static final String ACTIVITY = "org/casebook/app/AppActivity";
+    private static final String SIGNATURE = "(Ljava/lang/String;)V";
+    private static final Pattern AD_UNIT = Pattern.compile("ca-app-pub-[0-9]{16}/[0-9]{10}");
+    // Waits are counted in game time, so a slow machine only makes the test slower; this bounds
+    // a wait whose game time never comes.
+    private static final double WALL_LIMIT_SECONDS = 120;
+
+    private static final class Failure extends RuntimeException {
+        private static final long serialVersionUID = 1L;
+
+        Failure(String message) { super(message); }
+    }
+
+    private final String library;
+    private final String assetDir;
+    private final Path storeFile;
+    private final boolean hasOpenUrl;
+    private final List<String> log = new ArrayList<>();
+
+    private HostTest(String[] args) {
+        library = args[0];
+        assetDir = args[1];
+        storeFile = Path.of(args[2]);
+        if (!args[3].equals("openurl") && !args[3].equals("no-openurl")) {
+            throw new Failure("unknown mode " + args[3]);
+        }
+        hasOpenUrl = args[3].equals("openurl");
+    }
+
+    public static void main(String[] args) {
+        if (args.length != 4) {
+            System.err.println("usage: HostTest LIBRARY ASSET_DIR STORE_FILE openurl|no-openurl");
+            System.exit(1);
+        }
+        try {
+            new HostTest(args).run();
+        } catch (Failure f) {
+            System.err.println("HostTest " + args[3] + ": FAILED: " + f.getMessage());
+            System.exit(1);
+        } catch (Throwable t) {
+            System.err.println("HostTest " + args[3] + ": FAILED: " + t);
+            t.printStackTrace();
+            System.exit(1);
+        }
+        System.out.println("HostTest " + args[3] + ": passed");
+        System.exit(0);
+    }
+
+    private static void check(boolean ok, String message) {
+        if (!ok) throw new Failure(message);
+    }
+
+    private void run() throws Exception {
+        Files.deleteIfExists(storeFile);
+        checkActivityMatchesMode();
+
+        System.load(library);
+        takeLog();
+        check(log.stream().anyMatch(l -> l.startsWith("D/main: ")),
+            "the load hook wrote no debug line tagged main: " + log);
+
+        callsBeforeLaunchAreIgnored();
+
+        int[] attrs = CasebookNative.nativeGLContextAttrs();
+        check(Arrays.equals(attrs, new int[] {8, 8, 8, 8, 24, 8}),
+            "GL context attributes " + Arrays.toString(attrs));
+
+        int launch = takeLog();
+        CasebookNative.nativeInit(assetDir, storeFile.toString());
+        CasebookNative.nativeSurfaceCreated(1024, 768);
+        expectScene("HelloWorld", "after the launch");
+        renderFor(2.5);
+        expectScene("HelloWorld", "after the title's entrance");
+        if (hasOpenUrl) {
+            List<String> calls = openUrlCalls();
+            check(calls.size() == 1, "openURL calls after the launch: " + calls.size());
+            String id = calls.get(0);
+            check(id.length() == 38 && AD_UNIT.matcher(id).matches(),
+                "openURL argument has not the ad-unit shape (" + id.length() + " chars)");
+        } else {
+            expectWarning(launch, "openURL", "the failed lookup of openURL");
+        }
+        expectAdUnitNeverLogged();
+
+        // PLAY has come to rest at design (512, 100): pixel (512, 768 - 100).
+        CasebookNative.nativeTouchBegan(0, 512f, 668f);
+        CasebookNative.nativeTouchEnded(0, 512f, 668f);
+        renderFor(1.0);
+        expectScene("LevelScene", "after tapping PLAY");
+
+        pauseStopsGameTime();
+
+        CasebookNative.nativeSurfaceCreated(1920, 1080);
+        renderFor(0.2);
+        expectScene("LevelScene", "after the surface changed size");
+        if (hasOpenUrl) {
+            check(openUrlCalls().size() == 1,
+                "openURL calls after the level select and a resize: " + openUrlCalls().size());
+        }
+
+        hostCallFailuresReturnCleanly();
+        if (hasOpenUrl) hostCallsReachTheActivity();
+
+        expectAdUnitNeverLogged();
+    }
+
+    private void checkActivityMatchesMode() throws Exception {
+        Class<?> activity = Class.forName("org.casebook.app.AppActivity");
+        boolean found;
+        try {
+            activity.getMethod("openURL", String.class);
+            found = true;
+        } catch (NoSuchMethodException e) {
+            found = false;
+        }
+        check(found == hasOpenUrl, "the class path's AppActivity does not fit the mode");
+    }
+
+    private void callsBeforeLaunchAreIgnored() {
+        CasebookNative.nativeRender();
+        CasebookNative.nativeTouchBegan(0, 1f, 1f);
+        CasebookNative.nativeTouchEnded(0, 1f, 1f);
+        CasebookNative.nativeOnPause();
+        CasebookNative.nativeOnResume();
+        CasebookNative.nativeSurfaceCreated(1024, 768); // before nativeInit
+        CasebookNative.nativeRender();
+        check(CasebookNative.nativeRunningSceneName().isEmpty(), "a scene runs before the launch");
+        check(CasebookNative.nativeGameSeconds() == 0, "game time moved before the launch");
+        check(!CasebookNative.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, "x", false),
+            "a host call went through before the launch");
+    }
+
+    private void pauseStopsGameTime() {
+        CasebookNative.nativeOnPause();
+        double before = CasebookNative.nativeGameSeconds();
+        for (int i = 0; i < 5; ++i)
+            frame();
+        check(CasebookNative.nativeGameSeconds() == before, "game time moved in the background");
+        CasebookNative.nativeOnResume();
+        renderFor(0.2);
+        expectScene("LevelScene", "after pause and resume");
+    }
+
+    private void hostCallFailuresReturnCleanly() {
+        int mark = takeLog();
+        check(!CasebookNative.nativeCallHost(
+                  "org/casebook/app/NoSuchActivity", "openURL", SIGNATURE, "x", false),
+            "a call on a missing class reported success");
+        expectWarning(mark, "NoSuchActivity", "the missing class");
+        check(!CasebookNative.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, null, false),
+            "a call with null text reported success");
+        if (!hasOpenUrl) {
+            mark = takeLog();
+            check(!CasebookNative.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, "x", true),
+                "a call on a new thread found a missing method");
+            expectWarning(mark, "openURL", "the missing method on a new thread");
+        } else {
+            check(openUrlCalls().size() == 1, "a failed host call reached openURL");
+        }
+    }
+
+    private void hostCallsReachTheActivity() throws Exception {
+        int before = openUrlCalls().size();
+        String text = "caf\u00e9 \u2603 \ud83d\udd0e \u0000 end";
+        check(CasebookNative.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, text, false),
+            "a host call failed");
+        check(CasebookNative.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, "threaded", true),
+            "a host call from a new thread failed");
+        List<String> calls = openUrlCalls();
+        check(calls.size() == before + 2, "host calls reached openURL " + (calls.size() - before));
+        check(calls.get(before).equals(text), "the text changed on its way through");
+        check(calls.get(before + 1).equals("threaded"), "the threaded call's text changed");
+
+        String secret = "ca-app-pub-1234567890123456/1234567890";
+        activityField("throwNext").setBoolean(null, true);
+        int mark = takeLog();
+        check(CasebookNative.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, secret, false),
+            "a throwing openURL was not called");
+        check(openUrlCalls().size() == before + 3, "the throwing openURL was not reached");
+        expectWarning(mark, "threw", "the exception that openURL threw");
+        takeLog();
+        check(log.stream().noneMatch(l -> l.contains(secret)), "the host call's text was logged");
+    }
+
+    private void frame() {
+        CasebookNative.nativeRender();
+        try {
+            Thread.sleep(16);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            throw new Failure("interrupted");
+        }
+    }
+
+    private void renderFor(double gameSeconds) {
+        double until = CasebookNative.nativeGameSeconds() + gameSeconds;
+        long deadline = System.nanoTime() + (long) (WALL_LIMIT_SECONDS * 1e9);
+        while (CasebookNative.nativeGameSeconds() < until) {
+            check(System.nanoTime() < deadline, "game time does not advance");
+            frame();
+        }
+    }
+
+    private void expectScene(String name, String when) {
+        String running = CasebookNative.nativeRunningSceneName();
+        check(name.equals(running), "running scene " + when + " is '" + running + "', not " + name);
+    }
+
+    // Collects the lines written since the last call; returns how many were collected before.
+    private int takeLog() {
+        int before = log.size();
+        log.addAll(Arrays.asList(CasebookNative.nativeTakeLog()));
+        return before;
+    }
+
+    private void expectWarning(int since, String mention, String what) {
+        takeLog();
+        List<String> recent = log.subList(since, log.size());
+        check(recent.stream().anyMatch(l -> l.startsWith("W/casebook: ") && l.contains(mention)),
+            "no warning about " + what + ": " + recent);
+    }
+
+    private void expectAdUnitNeverLogged() {
+        takeLog();
+        for (String line : log) {
+            check(!AD_UNIT.matcher(line).find(), "the ad-unit identifier was logged: " + line);
+        }
+    }
+
+    private static Field activityField(String name) throws ReflectiveOperationException {
+        return Class.forName("org.casebook.app.AppActivity").getField(name);
+    }
+
+    @SuppressWarnings("unchecked")
+    private static List<String> openUrlCalls() {
+        try {
+            return new ArrayList<>((List<String>) activityField("openUrlCalls").get(null));
+        } catch (ReflectiveOperationException e) {
+            throw new Failure("AppActivity has no openUrlCalls: " + e);
+        }
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The real game on the headless backend over the built placeholder pack: launch it, step time,
+// tap design points, find nodes by picture, and read the trace of sounds, host calls and store
+// writes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/application.hpp"
+#include "engine/director.hpp"
+#include "engine/log.hpp"
+#include "engine/node.hpp"
+#include "engine/platform/headless/headless_platform.hpp"
+
+namespace gametest {
+
+class GameFixture : public ::testing::Test, public eng::LogSink {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the platform, the director and the delegate. With `withView`, the host gives the
+    // director a view named "Host" before the launch, as the Android host does.
+    void start(eng::Size frame = {1024, 768}, bool withView = false);
+    void launch(eng::Size frame = {1024, 768});
+    void step(double seconds);
+    void tap(float designX, float designY);
+    void tapPicture(std::string_view picture, size_t nth = 0);
+
+    eng::Scene* scene() const { return eng::Director::getInstance()->getRunningScene(); }
+    std::string sceneName() const { return scene() ? scene()->layerClassName() : ""; }
+    // Nodes of the running scene that show `picture`, in drawing order.
+    std::vector<const eng::Node*> nodes(std::string_view picture) const;
+    const eng::Node& node(std::string_view picture, size_t nth = 0) const;
+    // The trace lines since the last call.
+    std::vector<std::string> takeTrace();
+
+    void debug(std::string_view line) override { trace_.push_back("log " + std::string(line)); }
+    void platform(eng::LogPriority, std::string_view tag, std::string_view text) override {
+        platformLog.push_back(std::string(tag) + ": " + std::string(text));
+    }
+    void missingAsset(std::string_view name, std::string_view) override {
+        missing.emplace_back(name);
+    }
+
+    std::filesystem::path dir;
+    std::filesystem::path storeFile;
+    std::unique_ptr<eng::headless::HeadlessPlatform> platform_;
+    std::unique_ptr<eng::Director> director;
+    std::unique_ptr<eng::Application> app;
+    std::vector<std::string> trace_;
+    std::vector<std::string> platformLog;
+    std::vector<std::string> missing;
+};
+
+}  // namespace gametest
