@@ -3,11 +3,22 @@
 #include <array>
 
 #include "game/cases/LevelScene1.hpp"
+#include "game/cases/LevelScene10.hpp"
+#include "game/cases/LevelScene8.hpp"
 
 namespace casebook {
 
 CaseSceneFactory caseSceneFactory(int caseNumber) {
-    static constexpr std::array<CaseSceneFactory, 10> factories = {&LevelScene1::createScene};
+    static constexpr std::array<CaseSceneFactory, 10> factories = {&LevelScene1::createScene,
+                                                                   nullptr,
+                                                                   nullptr,
+                                                                   nullptr,
+                                                                   nullptr,
+                                                                   nullptr,
+                                                                   nullptr,
+                                                                   &LevelScene8::createScene,
+                                                                   nullptr,
+                                                                   &LevelScene10::createScene};
     if (caseNumber < 1 || caseNumber > static_cast<int>(factories.size())) return nullptr;
     return factories[static_cast<size_t>(caseNumber - 1)];
 }

@@ -1,0 +1,62 @@
+#include "game/cases/case10.hpp"
+
+#include "game/cases/LevelScene10.hpp"
+
+namespace casebook {
+
+const CaseLayout& case10Layout() {
+    static const CaseLayout row = {
+        .caseNumber = 10,
+        .variant = CaseVariant::LabAndArrest,
+        .adArgument = std::nullopt,
+        .objectPositions = {{{914, 205},
+                             {678, 160},
+                             {628, 409},
+                             {314, 291},
+                             {33, 353},
+                             {181, 202},
+                             {863, 495},
+                             {476, 274},
+                             {753, 350},
+                             {34, 270},
+                             {254, 361},
+                             {970, 577},
+                             {490, 566},
+                             {45, 149},
+                             {176, 284},
+                             {664, 365},
+                             {484, 194},
+                             {306, 202}}},
+        .cluePositions = {{{266, 270}, {895, 175}, {505, 400}}},
+        // The lab pictures carry no case number; the continue button is case 1's.
+        .labSettings =
+            LabSettings{
+                .labFrameFile = "lab_frame.png",
+                .scannerBaseFile = "lab-bg.png",
+                .scannerBasePosition = {510, 403},
+                .scannerFirstFrame = "scanner_01.png",
+                .scannerFrameFormat = {"scanner_0", ".png"},
+                .scannerFrameCount = 61,
+                .scannerFrameDelay = 0.1f,
+                .scannerPosition = {517, 390},
+                .resultDelay = 6.45f,
+                .resultFile = std::nullopt,
+                .labContinuePosition = {495, 175},
+            },
+        .arrest =
+            ArrestLayout{
+                .evidenceTags = {{"L1_o-ve.png", "L1_o+ve.png"}},
+                .thirdClueCards = {"suspect_arrest_L10_clue_03_01.png",
+                                   "suspect_arrest_L10_clue_03.png"},
+                .guiltySuspect = 2,
+                .stampPosition = {751, 437},
+                // The last case opens nothing.
+                .unlock = std::nullopt,
+                .restartScene = &LevelScene10::createScene,
+            },
+        .pictureExceptions = {},
+    };
+    return row;
+}
+
+}  // namespace casebook

@@ -1,0 +1,421 @@
+// Cases 8 and 10, the lab-and-arrest cases after case 1, played through casebook-sim scripts
+// (tests/scripts/case08_*.sim, case10_*.sim) from the level select with the case's opening
+// value seeded.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/app/entry.hpp"
+#include "game/common/game_state.hpp"
+#include "hosts/sim/simulator.hpp"
+#include "support/engine_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using enginetest::PrintTo;
+
+const fs::path kScripts = fs::path(__FILE__).parent_path() / "scripts";
+
+using Dump = std::vector<std::string>;
+
+// The value of `key=` on a dump line: "(X,Y)" for positions, a word otherwise.
+std::string attr(const std::string& line, std::string_view key) {
+    const std::string marker = " " + std::string(key) + "=";
+    const size_t start = line.find(marker);
+    if (start == std::string::npos) return {};
+    const size_t from = start + marker.size();
+    return line.substr(from, line.find(' ', from) - from);
+}
+
+// The dump lines of the nodes that show `picture`, in drawing order.
+std::vector<std::string> showing(const Dump& dump, std::string_view picture) {
+    const std::string quoted = "\"" + std::string(picture) + "\"";
+    std::vector<std::string> lines;
+    for (const std::string& line : dump) {
+        if (line.find(quoted) != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string first(const std::vector<std::string>& lines) {
+    return lines.empty() ? "" : lines[0];
+}
+
+// The dump lines of the nodes at a position.
+std::vector<std::string> at(const Dump& dump, std::string_view pos) {
+    std::vector<std::string> lines;
+    for (const std::string& line : dump) {
+        if (attr(line, "pos") == pos) lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string labelAt(const Dump& dump, std::string_view pos) {
+    for (const std::string& line : at(dump, pos)) {
+        if (line.find("Label text=\"") == std::string::npos) continue;
+        const size_t open = line.find("text=\"") + 6;
+        return line.substr(open, line.find('"', open) - open);
+    }
+    return "";
+}
+
+struct Event {
+    double at = 0;
+    std::string what;
+};
+
+struct Play {
+    int code = 0;
+    std::string errors;
+    std::string trace;
+    std::vector<Event> events;
+    std::vector<Dump> dumps;
+    // The store file's lines after its header: "KEY<TAB>VALUE".
+    std::set<std::string> storedKeys;
+
+    std::vector<double> times(std::string_view what) const {
+        std::vector<double> found;
+        for (const Event& event : events) {
+            if (event.what == what) found.push_back(event.at);
+        }
+        return found;
+    }
+    size_t count(std::string_view what) const { return times(what).size(); }
+    double next(std::string_view what, double from = 0) const {
+        for (double t : times(what)) {
+            if (t >= from - 1e-9) return t;
+        }
+        return std::nan("");
+    }
+    std::vector<std::string> starting(std::string_view head) const {
+        std::vector<std::string> found;
+        for (const Event& event : events) {
+            if (event.what.starts_with(head)) found.push_back(event.what);
+        }
+        return found;
+    }
+    std::vector<std::string> scenes() const {
+        std::vector<std::string> names;
+        for (const std::string& event : starting("scene "))
+            names.push_back(event.substr(6));
+        return names;
+    }
+    const Dump& dump(size_t i) const {
+        static const Dump none;
+        return i < dumps.size() ? dumps[i] : none;
+    }
+};
+
+constexpr const char* kClick = "effect \"Button Tap.wav\"";
+constexpr const char* kFind = "effect \"Correct_tap.mp3\"";
+constexpr const char* kMiss = "effect \"Wrong_tap.wav\"";
+constexpr const char* kClue = "effect \"ClueSound.wav\"";
+constexpr const char* kVault = "effect \"Close Vault.mp3\"";
+constexpr double kTick = 0.02;  // a frame and a bit
+
+#define EXPECT_AT(actual, expected) EXPECT_NEAR(actual, expected, kTick)
+
+// What the scripts of one case show, dump by dump. Search dumps: 0-2 the clue popups, 3 and 4
+// the scan, 5 just before the lab's result, 6 just after it, 7 the arrest screen.
+struct LabCase {
+    const char* what;
+    int number;
+    const char* scene;
+    const char* seed;  // the store line of the opening value
+    // The text the build passes to the ad bridge, or none.
+    std::optional<std::string> adCall;
+    // What the jail sequence stores, or none.
+    std::optional<std::string> unlockWrite;
+    // The store's keys after a won case.
+    std::set<std::string> keysAfterWin;
+    // Cases whose lock is clear on the level select after the win (2..10).
+    std::set<int> openAfterWin;
+
+    const char* labFrame;
+    const char* stillPicture;
+    const char* stillAt;
+    const char* scannerAt;
+    // The scanner's picture in dumps 3 and 4.
+    const char* scanFrames[2];
+    std::optional<std::string> result;
+    const char* continueAt;
+
+    // Over suspect 1 and over suspect 2.
+    const char* tags[2];
+    const char* thirdCards[2];
+    // 1: left, 2: right.
+    int guiltyButton;
+    const char* stampAt;
+    const char* object1At;
+};
+
+const LabCase kCase8{
+    .what = "case08",
+    .number = 8,
+    .scene = "LevelScene8",
+    .seed = "store set Unlock_8 1008",
+    .adCall = "openURL \"" CASEBOOK_TEST_AD_UNIT_ID "\"",
+    .unlockWrite = "store set Unlock_9 1009",
+    .keysAfterWin = {"Unlock_8\t1008", "Unlock_9\t1009"},
+    .openAfterWin = {8, 9},
+    .labFrame = "L1_lab_lab_popup.png",
+    .stillPicture = "L1_lab_sc1-copy.png",
+    .stillAt = "(495,414)",
+    .scannerAt = "(495,414)",
+    .scanFrames = {"L8_lab_sc_01.png", "L8_lab_sc_010.png"},
+    .result = "L8_ab+ve.png",
+    .continueAt = "(495,144)",
+    .tags = {"ab+ve.png", "ab-ve.png"},
+    .thirdCards = {"suspect_arrest_L8_clue_03.png", "suspect_arrest_L8_clue_03.png"},
+    .guiltyButton = 1,
+    .stampAt = "(330,437)",
+    .object1At = "(586,193)",
+};
+
+const LabCase kCase10{
+    .what = "case10",
+    .number = 10,
+    .scene = "LevelScene10",
+    .seed = "store set Unlock_10 10010",
+    .adCall = std::nullopt,
+    .unlockWrite = std::nullopt,
+    .keysAfterWin = {"Unlock_10\t10010"},
+    .openAfterWin = {10},
+    .labFrame = "lab_frame.png",
+    .stillPicture = "lab-bg.png",
+    .stillAt = "(510,403)",
+    .scannerAt = "(517,390)",
+    .scanFrames = {"scanner_02.png", "scanner_012.png"},
+    .result = std::nullopt,
+    .continueAt = "(495,175)",
+    .tags = {"L1_o-ve.png", "L1_o+ve.png"},
+    .thirdCards = {"suspect_arrest_L10_clue_03_01.png", "suspect_arrest_L10_clue_03.png"},
+    .guiltyButton = 2,
+    .stampAt = "(751,437)",
+    .object1At = "(914,205)",
+};
+
+class LabCaseTest : public ::testing::TestWithParam<LabCase> {
+protected:
+    void SetUp() override {
+        MUSIC = 1;
+        std::string pattern = (fs::temp_directory_path() / "lab-cases-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+        MUSIC = 1;
+    }
+
+    const LabCase& row() const { return GetParam(); }
+    std::string picture(std::string_view tail) const {
+        return "L" + std::to_string(row().number) + std::string(tail);
+    }
+
+    // Opens the case from the level select, plays its search and lab, then `ending`.
+    Play play(std::string_view ending) {
+        char prefix[8];
+        std::snprintf(prefix, sizeof prefix, "case%02d_", row().number);
+        std::string text;
+        for (const std::string& name :
+             {prefix + std::string("open.sim"), prefix + std::string("search.sim"),
+              prefix + std::string(ending) + ".sim"}) {
+            std::ifstream in(kScripts / name);
+            EXPECT_TRUE(in) << "no script " << name;
+            text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        casebook::sim::Options options;
+        options.assets = CASEBOOK_ASSET_DIR;
+        options.store = root_ / "store";
+        std::ostringstream trace, errors;
+        casebook::sim::Simulator simulator(options, casebook::createApplication, trace, errors);
+        std::istringstream in(text);
+        Play result;
+        result.code = simulator.run(in);
+        result.errors = errors.str();
+        result.trace = trace.str();
+        parse(result);
+        std::ifstream stored(options.store);
+        std::string line;
+        std::getline(stored, line);  // the header
+        while (std::getline(stored, line))
+            result.storedKeys.insert(line);
+        return result;
+    }
+
+private:
+    static void parse(Play& result) {
+        std::istringstream lines(result.trace);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.starts_with("T ")) {
+                const size_t space = line.find(' ', 2);
+                result.events.push_back(
+                    {std::stod(line.substr(2, space - 2)), line.substr(space + 1)});
+                continue;
+            }
+            if (line.starts_with("Scene") || result.dumps.empty()) result.dumps.emplace_back();
+            result.dumps.back().push_back(line);
+        }
+    }
+
+    fs::path root_;
+};
+
+TEST_P(LabCaseTest, TheSearchFindsEighteenObjectsAndOpensThreeCluePopups) {
+    const Play run = play("arrest_right");
+    ASSERT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.count(kFind), 18u);
+    EXPECT_EQ(run.count(kClue), 3u);
+    EXPECT_EQ(run.count(kMiss), 0u);
+    for (int k = 1; k <= 3; ++k) {
+        const std::string popup =
+            "mission_complete_" + picture("_clue_0") + std::to_string(k) + ".png";
+        EXPECT_EQ(attr(first(showing(run.dump(static_cast<size_t>(k - 1)), popup)), "pos"),
+                  "(282,314)")
+            << popup;
+    }
+    EXPECT_EQ(labelAt(run.dump(6), "(204,28)"), "180");
+}
+
+TEST_P(LabCaseTest, TheLabStepRunsOnTheCasesSettings) {
+    const Play run = play("arrest_right");
+    ASSERT_EQ(run.code, 0) << run.errors;
+    const Dump& scan = run.dump(3);
+    EXPECT_EQ(attr(first(showing(scan, row().labFrame)), "pos"), "(512,404)");
+    EXPECT_EQ(attr(first(showing(scan, row().stillPicture)), "pos"), row().stillAt);
+    const std::string scanner = first(showing(scan, row().scanFrames[0]));
+    EXPECT_EQ(attr(scanner, "pos"), row().scannerAt);
+    EXPECT_EQ(attr(scanner, "z"), "51");
+    EXPECT_EQ(attr(first(showing(scan, "full_hint_dragon_eye.png")), "scale"), "(0,0)");
+    EXPECT_EQ(attr(first(showing(scan, "setting_btn.png")), "enabled"), "0");
+    // Frame numbers of two digits keep the format's 0.
+    EXPECT_EQ(attr(first(showing(run.dump(4), row().scanFrames[1])), "pos"), row().scannerAt);
+
+    const Dump& before = run.dump(5);
+    const Dump& after = run.dump(6);
+    EXPECT_TRUE(showing(before, "L1_lab_continue.png").empty());
+    EXPECT_EQ(attr(first(showing(after, "L1_lab_continue.png")), "pos"), row().continueAt);
+    EXPECT_TRUE(at(before, "(775,397)").empty());
+    if (row().result) {
+        EXPECT_EQ(attr(first(showing(after, *row().result)), "pos"), "(775,397)");
+    } else {
+        EXPECT_TRUE(at(after, "(775,397)").empty());
+    }
+    // Every frame the format names is in the pack, and no frame past the count is asked for.
+    EXPECT_EQ(run.trace.find(" missing "), std::string::npos) << run.trace;
+}
+
+TEST_P(LabCaseTest, TheArrestScreenShowsTheCasesRow) {
+    const Play run = play("arrest_right");
+    ASSERT_EQ(run.code, 0) << run.errors;
+    const Dump& arrest = run.dump(7);
+    EXPECT_EQ(attr(first(showing(arrest, row().tags[0])), "pos"), "(454,611)");
+    EXPECT_EQ(attr(first(showing(arrest, row().tags[1])), "pos"), "(841,611)");
+    EXPECT_EQ(attr(first(showing(arrest, picture("_suspect_1.png"))), "pos"), "(334,414)");
+    EXPECT_EQ(attr(first(showing(arrest, picture("_suspect_2.png"))), "pos"), "(750,414)");
+    for (const char* card : {"_clue_01.png", "_clue_02.png"}) {
+        EXPECT_EQ(showing(arrest, "suspect_arrest_" + picture(card)).size(), 2u) << card;
+    }
+    const std::vector<std::string> left = showing(arrest, row().thirdCards[0]);
+    const std::vector<std::string> right = showing(arrest, row().thirdCards[1]);
+    ASSERT_FALSE(left.empty());
+    ASSERT_FALSE(right.empty());
+    EXPECT_EQ(attr(left.front(), "pos"), "(171,311)");
+    EXPECT_EQ(attr(right.back(), "pos"), "(563,311)");
+    std::vector<std::string> lab = {row().labFrame, row().stillPicture};
+    if (row().result) lab.push_back(*row().result);
+    for (const std::string& node : lab) {
+        EXPECT_EQ(attr(first(showing(arrest, node)), "scale"), "(0,0)") << node;
+    }
+}
+
+TEST_P(LabCaseTest, TheGuiltySuspectClosesTheCaseAndReturnsToTheLevelSelect) {
+    const Play run = play("arrest_right");
+    ASSERT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.scenes(),
+              (std::vector<std::string>{"HelloWorld", "LevelScene", row().scene, "LevelScene"}));
+    EXPECT_EQ(attr(first(showing(run.dump(8), "suspect_arrest_guilty.png")), "pos"), row().stampAt);
+
+    // The tap on the guilty button is the click 4.3 s before the vault sound.
+    const double vault = run.next(kVault);
+    double tap = std::nan("");
+    for (double t : run.times(kClick)) {
+        if (std::abs(t - (vault - 4.3)) < kTick) tap = t;
+    }
+    ASSERT_FALSE(std::isnan(tap)) << run.trace;
+    EXPECT_AT(run.next("scene LevelScene", tap), tap + 6.4);
+
+    std::vector<std::string> writes = {row().seed};
+    if (row().unlockWrite) {
+        writes.push_back(*row().unlockWrite);
+        EXPECT_AT(run.next(*row().unlockWrite), tap + 3.3);
+    }
+    EXPECT_EQ(run.starting("store set"), writes);
+    EXPECT_EQ(run.storedKeys, row().keysAfterWin);
+
+    // The new level select read the keys again.
+    const std::vector<std::string> locks = showing(run.dumps.back(), "lock.png");
+    ASSERT_EQ(locks.size(), 9u);
+    for (int k = 2; k <= 10; ++k) {
+        const bool open = row().openAfterWin.count(k) > 0;
+        EXPECT_EQ(attr(locks[static_cast<size_t>(k - 2)], "opacity"), open ? "0" : "255")
+            << "case " << k;
+    }
+}
+
+TEST_P(LabCaseTest, TheInnocentSuspectStartsTheCaseAgainAndStoresNothing) {
+    const Play run = play("arrest_wrong");
+    ASSERT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.scenes(),
+              (std::vector<std::string>{"HelloWorld", "LevelScene", row().scene, row().scene}));
+    EXPECT_EQ(run.starting("store set"), std::vector<std::string>{row().seed});
+    EXPECT_EQ(run.count(kVault), 0u);
+    const Dump& fresh = run.dumps.back();
+    EXPECT_EQ(labelAt(fresh, "(204,28)"), "0");
+    EXPECT_EQ(labelAt(fresh, "(204,74)"), "00:00");
+    EXPECT_EQ(attr(first(showing(fresh, picture("_object_01.png"))), "pos"), row().object1At);
+}
+
+TEST_P(LabCaseTest, EveryOpeningMakesTheCasesAdCallAtOnce) {
+    const Play run = play("arrest_wrong");
+    ASSERT_EQ(run.code, 0) << run.errors;
+    const std::vector<std::string> calls = run.starting("openURL ");
+    // The title scene's call comes first; then one per build of the case, the restart included.
+    ASSERT_FALSE(calls.empty());
+    const std::vector<std::string> caseCalls(calls.begin() + 1, calls.end());
+    if (!row().adCall) {
+        EXPECT_TRUE(caseCalls.empty());
+        return;
+    }
+    EXPECT_EQ(caseCalls, (std::vector<std::string>{*row().adCall, *row().adCall}));
+    // Each build runs inside the tap that asks for it, before the fade.
+    const std::vector<double> builds = run.times(*row().adCall);
+    const std::vector<double> entered = run.times("scene " + std::string(row().scene));
+    ASSERT_EQ(builds.size(), 3u);
+    ASSERT_EQ(entered.size(), 2u);
+    EXPECT_AT(builds[1], entered[0]);
+    EXPECT_AT(builds[2], entered[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LabCaseTest, ::testing::Values(kCase8, kCase10),
+                         enginetest::ByWhat{});
+
+}  // namespace
