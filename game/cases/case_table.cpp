@@ -4,14 +4,16 @@
 
 #include "game/cases/LevelScene1.hpp"
 #include "game/cases/LevelScene10.hpp"
+#include "game/cases/LevelScene2.hpp"
+#include "game/cases/LevelScene3.hpp"
 #include "game/cases/LevelScene8.hpp"
 
 namespace casebook {
 
 CaseSceneFactory caseSceneFactory(int caseNumber) {
     static constexpr std::array<CaseSceneFactory, 10> factories = {&LevelScene1::createScene,
-                                                                   nullptr,
-                                                                   nullptr,
+                                                                   &LevelScene2::createScene,
+                                                                   &LevelScene3::createScene,
                                                                    nullptr,
                                                                    nullptr,
                                                                    nullptr,

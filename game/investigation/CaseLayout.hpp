@@ -61,6 +61,8 @@ struct CaseLayout {
     std::optional<LabSettings> labSettings;
     std::optional<ArrestLayout> arrest;
     std::vector<PictureException> pictureExceptions;
+    // Puzzle cases only: the case's puzzle scene, opened after the third clue.
+    SceneFactory puzzleScene = nullptr;
 };
 
 // The names of a case's pictures that carry its number after the L ("L1_bg.png" in case 1),

@@ -260,9 +260,9 @@ void InvestigationScene::takeClue(int clue) {
     static constexpr std::array<Timed, 3> opens = {&InvestigationScene::Clue1Complt,
                                                    &InvestigationScene::Clue2Complt,
                                                    &InvestigationScene::Clue3Complt};
-    if (clue < casebook::kClueCount || row_.variant == casebook::CaseVariant::LabAndArrest) {
-        scheduleOnce(opens[slot(clue)], 0.5f);
-    }
+    const bool handsOver =
+        clue == casebook::kClueCount && row_.variant == casebook::CaseVariant::Puzzle;
+    scheduleOnce(handsOver ? &InvestigationScene::goPuzzle : opens[slot(clue)], 0.5f);
     clues[slot(clue)]->setOpacity(0);
     clues[slot(clue)]->setPosition(kParking);
 }
@@ -577,6 +577,13 @@ void InvestigationScene::ResumeBtnClue3(eng::Node*) {
     casebook::resumeListenerOf(*this);
     if (caseLost_) return keepCaseLost();
     scheduleOnce(&InvestigationScene::LabPopup, 0.5f);
+}
+
+// ---- the puzzle cases' hand-over ----
+
+void InvestigationScene::goPuzzle(float) {
+    clickedSound();
+    casebook::changeScene(row_.puzzleScene ? row_.puzzleScene() : nullptr);
 }
 
 // ---- lab step and arrest ----

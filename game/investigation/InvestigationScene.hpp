@@ -74,6 +74,9 @@ public:
     void ResumeBtnClue2(eng::Node* sender);
     void ResumeBtnClue3(eng::Node* sender);
 
+    // Puzzle cases: the hand-over to the case's puzzle scene.
+    void goPuzzle(float);
+
     // Lab step and arrest.
     void LabPopup(float);
     void ShowLabOtv(float);

@@ -1,0 +1,189 @@
+#include "game/puzzle/PuzzleScene.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/director.hpp"
+#include "game/common/modal_dialog.hpp"
+#include "game/common/sound.hpp"
+
+using casebook::designPoint;
+
+namespace {
+
+constexpr int kBoardZ = 50;
+constexpr int kPieceZ = 60;
+constexpr int kHeldZ = 65;
+constexpr int kMarkerZ = 2;
+constexpr int kCheckZ = 66;
+constexpr float kCheckDelay = 0.4f;
+constexpr float kClueDelay = 2.0f;
+// In this scene the drag marker rests at this design point, off the board.
+constexpr eng::Vec2 kParking{10000.0f, 10000.0f};
+constexpr const char* kMarker = "dot.png";
+
+}  // namespace
+
+PuzzleScene::PuzzleScene(const casebook::PuzzleLayout& row)
+    : row_(row), pictures_(row.caseNumber, row.pictureExceptions) {}
+
+eng::Sprite* PuzzleScene::place(std::string picture, eng::Vec2 designAt, int z) {
+    auto* sprite = addChild(eng::Sprite::create(std::move(picture)), z);
+    sprite->setPosition(designPoint(designAt.x, designAt.y));
+    sprite->setScale(scaleX, scaleY);
+    return sprite;
+}
+
+bool PuzzleScene::init() {
+    if (!Layer::init()) return false;
+    const int n = row_.pieceCount;
+
+    placed.assign(static_cast<size_t>(n), false);
+    selectedPiece = 0;
+
+    casebook::listenToTouches(this);
+
+    const eng::Size visible = casebook::visibleSize();
+    scaleX = visible.width / casebook::kBoardWidth;
+    scaleY = visible.height / casebook::kBoardHeight;
+
+    puzzleBackdrop = place(casebook::kDialogBackdrop, {512, 384}, kBoardZ);
+    puzzleFrame = place("L2_puzzle_frame.png", {512, 367}, kBoardZ);
+    puzzleTitle = place("Puzzle.png", {512, 628}, kBoardZ);
+    puzzleOutline = place(row_.outlineFile, row_.outlinePosition, kBoardZ);
+
+    dragMarker = place(kMarker, kParking, 0);
+    dragMarker->setOpacity(0);
+
+    pieces.assign(static_cast<size_t>(n), nullptr);
+    for (int k = 1; k <= n; ++k) {
+        pieces[slot(k)] = addChild(eng::Sprite::create(row_.pieceFormat(k)), kPieceZ);
+        pieces[slot(k)]->setScale(scaleX, scaleY);
+    }
+    for (int k = 1; k <= n; ++k) {
+        const eng::Vec2 start = row_.startPositions[slot(k)];
+        pieces[slot(k)]->setPosition(designPoint(start.x, start.y));
+    }
+
+    targetMarkers.assign(static_cast<size_t>(n), nullptr);
+    for (int k = 1; k <= n; ++k) {
+        targetMarkers[slot(k)] = addChild(eng::Sprite::create(kMarker), kMarkerZ);
+        targetMarkers[slot(k)]->setScale(scaleX, scaleY);
+        targetMarkers[slot(k)]->setOpacity(0);
+    }
+    for (int k = 1; k <= n; ++k) {
+        const eng::Vec2 target = row_.targetPositions[slot(k)];
+        targetMarkers[slot(k)]->setPosition(designPoint(target.x, target.y));
+    }
+
+    arrest_.emplace(*this, row_.arrest, pictures_);
+    return true;
+}
+
+bool PuzzleScene::allPlaced() const {
+    return std::all_of(placed.begin(), placed.end(), [](bool p) { return p; });
+}
+
+// ---- drag and snap ----
+
+// Touches are not told apart: any touch that begins may take a piece, and the moves and the end
+// of any touch act on the piece held.
+bool PuzzleScene::onTouchBegan(eng::Touch& touch) {
+    touchPoint = casebook::touchPointIn(*this, touch);
+    for (int k = 1; k <= row_.pieceCount; ++k) {
+        if (!placed[slot(k)] && casebook::hits(piece(k), touchPoint)) {
+            selectedPiece = k;
+            break;
+        }
+    }
+    return true;
+}
+
+void PuzzleScene::onTouchMoved(eng::Touch& touch) {
+    touchPoint = casebook::touchPointIn(*this, touch);
+    if (selectedPiece == 0) return;
+    const int k = selectedPiece;
+    reorderChild(piece(k), kHeldZ);
+    dragMarker->setPosition(touchPoint);
+    piece(k)->setPosition(touchPoint);
+    if (!dragMarker->boundingBox().intersectsRect(targetMarkers[slot(k)]->boundingBox())) return;
+
+    const eng::Vec2 target = row_.targetPositions[slot(k)];
+    piece(k)->setPosition(designPoint(target.x, target.y));
+    // A check already pending stays the only one.
+    scheduleOnce(&PuzzleScene::PuzzleCompleted, kCheckDelay);
+    selectedPiece = 0;
+    placed[slot(k)] = true;
+    clickedSound();
+}
+
+void PuzzleScene::onTouchEnded(eng::Touch& touch) {
+    touchPoint = casebook::touchPointIn(*this, touch);
+    casebook::logTouchEnded(touch);
+    if (selectedPiece == 0) return;
+    const int k = selectedPiece;
+    selectedPiece = 0;
+    dragMarker->setPosition(designPoint(kParking.x, kParking.y));
+    const eng::Vec2 start = row_.startPositions[slot(k)];
+    piece(k)->setPosition(designPoint(start.x, start.y));
+}
+
+void PuzzleScene::onTouchCancelled(eng::Touch&) {
+    casebook::logTouchCancelled();
+}
+
+void PuzzleScene::PuzzleCompleted(float) {
+    if (completed_ || !allPlaced()) return;
+    completed_ = true;
+    casebook::playEffect("Correct_tap.wav");
+    completedPicture = place(row_.completedFile, row_.outlinePosition, kHeldZ);
+    checkMark = place("Level01_puzzel_right.png", {513.945557f, 295.072845f}, kCheckZ);
+    scheduleOnce(&PuzzleScene::Clue3Complt, kClueDelay);
+}
+
+// ---- the third clue and the arrest ----
+
+void PuzzleScene::clickedSound() {
+    casebook::playEffect(casebook::kClick);
+}
+
+void PuzzleScene::Clue3Complt(float) {
+    clickedSound();
+    for (eng::Node* node : {puzzleBackdrop, puzzleFrame, puzzleTitle, puzzleOutline,
+                            completedPicture, dragMarker, checkMark}) {
+        node->setScale(0.0f);
+    }
+    for (eng::Sprite* p : pieces)
+        p->setScale(0.0f);
+
+    casebook::DialogBuilder popup(*this, {scaleX, scaleY});
+    cluePopupBg = popup.backdrop(50);
+    cluePopupFrame = popup.pictureAtCentre("mission_complete_frame.png", 50);
+    cluePopupTitle = popup.picture("mission-Complete!.png", {487, 539});
+    cluePopupText = popup.picture("you-find-new-clue.png", {692, 371});
+    cluePopupPicture = popup.picture(pictures_.cluePopup(3), {282, 314});
+    cluePopupContinue = popup.button("mission_complete_continue.png", {687, 203},
+                                     [this](eng::Node* sender) { SuspectArrest(sender); });
+    cluePopupMenu = popup.menu();
+    casebook::pauseDirector();
+    casebook::pauseListenerOf(*this);
+}
+
+void PuzzleScene::SuspectArrest(eng::Node* sender) {
+    arrest_->SuspectArrest(sender);
+}
+
+std::vector<eng::Node*> PuzzleScene::nodesHiddenByArrest() {
+    return {cluePopupBg,   cluePopupFrame,   cluePopupTitle,
+            cluePopupText, cluePopupPicture, cluePopupMenu};
+}
+
+void PuzzleScene::Restart(eng::Node*) {
+    restartCase(row_.arrest.restartScene);
+}
+
+void PuzzleScene::restartCase(casebook::SceneFactory caseScene) {
+    clickedSound();
+    casebook::resumeListenerOf(*this);
+    casebook::changeScene(caseScene ? caseScene() : nullptr);
+}
