@@ -1,5 +1,6 @@
 #include "engine/assets.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -37,6 +38,43 @@ std::optional<std::vector<uint8_t>> Assets::read(std::string_view name) const {
         return std::nullopt;
     }
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool hasHeaderOf(FileKind kind, const std::vector<uint8_t>& head) {
+    auto starts = [&](std::string_view magic) {
+        return head.size() >= magic.size() &&
+               std::equal(magic.begin(), magic.end(), head.begin(),
+                          [](char m, uint8_t b) { return static_cast<uint8_t>(m) == b; });
+    };
+    switch (kind) {
+        case FileKind::Sound:
+            return starts("RIFF") || starts("OggS") || starts("ID3") ||
+                   (head.size() >= 2 && head[0] == 0xff && (head[1] & 0xe0) == 0xe0);
+        case FileKind::Font:
+            return starts(std::string_view("\0\1\0\0", 4)) || starts("true") || starts("OTTO") ||
+                   starts("ttcf");
+    }
+    return false;
+}
+
+std::optional<std::filesystem::path> Assets::locateUsable(std::string_view name,
+                                                          FileKind kind) const {
+    auto path = locate(name);
+    if (!path) return std::nullopt;
+    auto known = usable_.find(name);
+    if (known == usable_.end()) {
+        std::ifstream in(*path, std::ios::binary);
+        std::vector<uint8_t> head(12);
+        in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<size_t>(in.gcount()));
+        known = usable_.emplace(std::string(name), hasHeaderOf(kind, head)).first;
+    }
+    if (!known->second) {
+        reportMissingAsset(
+            name, kind == FileKind::Sound ? "not a readable sound" : "not a readable font");
+        return std::nullopt;
+    }
+    return path;
 }
 
 std::optional<Size> pngSize(const std::vector<uint8_t>& bytes) {

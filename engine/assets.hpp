@@ -12,6 +12,13 @@
 
 namespace eng {
 
+// What a file is used as, for the check of its first bytes.
+enum class FileKind { Sound, Font };
+
+// Whether a file starting with these bytes can be of the kind: a RIFF, Ogg or MP3 (ID3 tag or
+// frame sync) sound; a TrueType, OpenType or collection font.
+bool hasHeaderOf(FileKind kind, const std::vector<uint8_t>& head);
+
 // The game's files (pictures, sounds, particle files, fonts), found by name in one folder.
 class Assets {
 public:
@@ -21,6 +28,9 @@ public:
     // The full path of a file, or nothing (logged once) when it does not exist.
     std::optional<std::filesystem::path> locate(std::string_view name) const;
     std::optional<std::vector<uint8_t>> read(std::string_view name) const;
+    // As locate, but also nothing (logged once) when the file does not start as a file of the
+    // kind does. Cached by name.
+    std::optional<std::filesystem::path> locateUsable(std::string_view name, FileKind kind) const;
     // The pixel size from the picture's PNG header; 0x0 (logged once) when the file is
     // missing or not a PNG. Cached by name.
     Size pictureSize(std::string_view name);
@@ -30,6 +40,7 @@ public:
 private:
     std::filesystem::path root_;
     std::map<std::string, Size, std::less<>> sizes_;
+    mutable std::map<std::string, bool, std::less<>> usable_;
     mutable std::map<std::string, bool, std::less<>> requested_;
 };
 

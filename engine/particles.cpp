@@ -75,7 +75,8 @@ bool parseEmitterConfig(const std::string& text, EmitterConfig& config) {
             {"finishColorAlpha", &config.finishColor[3]},
         };
         if (name == "maxParticles") {
-            config.maxParticles = std::clamp(static_cast<int>(number), 0, 2000);
+            // Clamped before the cast: a float beyond int's range does not convert.
+            config.maxParticles = static_cast<int>(std::clamp(number, 0.0f, 2000.0f));
             continue;
         }
         for (const Field& field : fields) {

@@ -117,8 +117,9 @@ int syncFolder(const fs::path& folder) {
     return fd.close();
 }
 
-// Fills `out` from the text of a store file. Returns what is wrong, or an empty string.
-std::string parse(std::string_view text, std::map<std::string, int32_t, std::less<>>& out) {
+}  // namespace
+
+std::string parseStoreText(std::string_view text, StoreValues& out) {
     if (text.empty()) return "the file is empty";
     // A writer killed mid-line leaves no newline at the end; such a file is never ours.
     if (text.back() != '\n') return "the last line has no newline";
@@ -150,6 +151,20 @@ std::string parse(std::string_view text, std::map<std::string, int32_t, std::les
     }
     return {};
 }
+
+std::string formatStoreText(const StoreValues& values) {
+    std::string text(kHeader);
+    text += '\n';
+    for (const auto& [key, value] : values) {
+        text += key;
+        text += '\t';
+        text += std::to_string(value);
+        text += '\n';
+    }
+    return text;
+}
+
+namespace {
 
 // The first of <file>.corrupt, <file>.corrupt.1, ... that names nothing. Only this process
 // writes the folder, so a free name stays free until the rename.
@@ -203,8 +218,8 @@ void FileStore::load() {
     } else if (error != 0) {
         problem = "cannot read it: " + errnoText(error);
     } else {
-        std::map<std::string, int32_t, std::less<>> parsed;
-        problem = parse(text, parsed);
+        StoreValues parsed;
+        problem = parseStoreText(text, parsed);
         if (problem.empty()) {
             values_ = std::move(parsed);
             return;
@@ -231,14 +246,7 @@ void FileStore::load() {
 }
 
 bool FileStore::save(std::string& failure) const {
-    std::string text(kHeader);
-    text += '\n';
-    for (const auto& [key, value] : values_) {
-        text += key;
-        text += '\t';
-        text += std::to_string(value);
-        text += '\n';
-    }
+    const std::string text = formatStoreText(values_);
 
     const fs::path folder = folderOf(file_);
     std::error_code ec;

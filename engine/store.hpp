@@ -18,6 +18,13 @@ public:
     virtual void setInteger(std::string_view key, int32_t value) = 0;
 };
 
+using StoreValues = std::map<std::string, int32_t, std::less<>>;
+
+// The text of a store file: a header line, then one "KEY<TAB>VALUE" line per key.
+std::string formatStoreText(const StoreValues& values);
+// Fills `out` from the text of a store file; returns what is wrong, or an empty string.
+std::string parseStoreText(std::string_view text, StoreValues& out);
+
 // A store kept in one file. Every write replaces the file atomically (temporary file, fsync,
 // rename, fsync of the folder), so a kill at any moment leaves either the old or the new file.
 // A file that cannot be read or parsed is moved aside (never overwritten), logged, and the store
@@ -37,7 +44,7 @@ private:
     bool save(std::string& failure) const;
 
     std::filesystem::path file_;
-    std::map<std::string, int32_t, std::less<>> values_;
+    StoreValues values_;
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test, in the default build and in the sanitizer build.
+# Sets up, builds and runs every test, in the default build and in the sanitizer build, then
+# replays the fuzz corpus and fuzzes each target for a short time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
@@ -8,3 +9,5 @@ for preset in default asan; do
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+# The fuzz targets: the committed corpus, then 20 s of fuzzing each.
+scripts/fuzz.sh 20

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -266,6 +268,69 @@ TEST_F(FileStoreTest, FailedWriteIsLoggedAndKeepsTheValueInMemory) {
     }
 }
 
+// A full disk, made with the file-size limit: a write past it fails with EFBIG, for root too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    sighandler_t previousHandler_ = SIG_DFL;
+};
+
+TEST_F(FileStoreTest, FullDiskFailsTheWriteAndTheGameGoesOn) {
+    eng::FileStore store(file_);
+    store.setInteger("Unlock_2", 1002);
+    const std::string before = readBytes(file_);
+    {
+        const FileSizeLimit full(before.size() + 4);
+        store.setInteger("Unlock_3", 1003);
+    }
+    EXPECT_EQ(store.getInteger("Unlock_3"), 1003);
+    ASSERT_EQ(sink_.lines.size(), 1u);
+    const std::string& line = sink_.lines[0];
+    EXPECT_TRUE(contains(line, "W store: ")) << line;
+    EXPECT_TRUE(contains(line, "\"Unlock_3\"")) << line;
+    EXPECT_TRUE(contains(line, errnoText(EFBIG))) << line;
+    EXPECT_EQ(readBytes(file_), before);
+    EXPECT_FALSE(fs::exists(tmpFile()));
+
+    // Space again: the next write saves everything, the value kept in memory too.
+    sink_.lines.clear();
+    store.setInteger("Unlock_4", 1004);
+    EXPECT_EQ(sink_.lines, std::vector<std::string>{});
+    const eng::FileStore reopened(file_);
+    EXPECT_EQ(reopened.getInteger("Unlock_2"), 1002);
+    EXPECT_EQ(reopened.getInteger("Unlock_3"), 1003);
+    EXPECT_EQ(reopened.getInteger("Unlock_4"), 1004);
+}
+
+TEST_F(FileStoreTest, ReadOnlyFolderFailsTheWriteWithALogLine) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+    eng::FileStore store(file_);
+    store.setInteger("Unlock_2", 1002);
+    const std::string before = readBytes(file_);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0500), 0);
+    store.setInteger("Unlock_3", 1003);
+    ::chmod(dir_.c_str(), 0700);
+    EXPECT_EQ(store.getInteger("Unlock_3"), 1003);
+    ASSERT_EQ(sink_.lines.size(), 1u);
+    EXPECT_TRUE(contains(sink_.lines[0], errnoText(EACCES))) << sink_.lines[0];
+    EXPECT_EQ(readBytes(file_), before);
+}
+
 // The kill test's writer sets Unlock_2..Unlock_10 in turn, round after round, each to its round
 // number, so every write adds one to the sum of the nine values.
 std::string unlockKey(int64_t case_) {
@@ -302,7 +367,9 @@ TEST_F(FileStoreTest, KillDuringWritesLeavesAReadableFile) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     int64_t known = 0;  // writes the file is known to hold
-    for (int kill = 0; kill < 12; ++kill) {
+    // A few writes between kills keep three hundred of them to a few seconds; some kills land
+    // while the writer is still reading the file.
+    for (int kill = 0; kill < 300; ++kill) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         const pid_t child = ::fork();
@@ -312,12 +379,12 @@ TEST_F(FileStoreTest, KillDuringWritesLeavesAReadableFile) {
             writeUntilKilled(file_, fds[1]);
         }
         ::close(fds[1]);
-        const int reportsBeforeKill = std::uniform_int_distribution<int>(1, 40)(random);
+        const int reportsBeforeKill = std::uniform_int_distribution<int>(0, 6)(random);
         int64_t reported = 0;
         char buffer[256];
         while (reported < reportsBeforeKill && ::read(fds[0], buffer, 1) == 1)
             ++reported;
-        ::usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 1500)(random));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);

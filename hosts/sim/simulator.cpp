@@ -27,6 +27,8 @@ constexpr float kBoardHeight = 768.0f;
 constexpr double kDragStep = 8.0;
 // Keeps a wait far from the overflow of the microsecond clock.
 constexpr double kLongestWait = 1e7;
+// A drag far off the board would otherwise step frames without end.
+constexpr double kLongestDrag = 1e6;
 
 using Words = std::vector<std::string>;
 // Named apart from std::quoted, which argument lookup would find for a std::string.
@@ -396,6 +398,7 @@ private:
         const double dx = static_cast<double>(to.x - from.x) * kBoardWidth / visible.width;
         const double dy = static_cast<double>(to.y - from.y) * kBoardHeight / visible.height;
         const double length = std::hypot(dx, dy);
+        if (!(length <= kLongestDrag)) return "too long a drag";
         const auto moves =
             std::isfinite(length) ? static_cast<long>(std::ceil(length / kDragStep)) : 0L;
         for (long i = 1; i <= moves; ++i) {

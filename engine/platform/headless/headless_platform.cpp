@@ -26,14 +26,14 @@ public:
     Audio(Assets& assets, const TraceSink& trace) : assets_(assets), trace_(trace) {}
 
     void playBackgroundMusic(std::string_view file, bool loop) override {
-        if (!assets_.locate(file)) return;
+        if (!assets_.locateUsable(file, FileKind::Sound)) return;
         emit("music play " + quoted(file) + (loop ? " loop" : ""));
     }
     void pauseBackgroundMusic() override { emit("music pause"); }
     void resumeBackgroundMusic() override { emit("music resume"); }
     void stopBackgroundMusic() override { emit("music stop"); }
     void playEffect(std::string_view file, bool loop, float, float, float) override {
-        if (!assets_.locate(file)) return;
+        if (!assets_.locateUsable(file, FileKind::Sound)) return;
         emit("effect " + quoted(file) + (loop ? " loop" : ""));
     }
     void pauseAllEffects() override { emit("effects pause"); }
@@ -110,7 +110,7 @@ std::unique_ptr<GLView> HeadlessPlatform::createGLView(std::string_view name) {
 }
 
 Size HeadlessPlatform::measureText(std::string_view font, float size, std::string_view text) {
-    if (!assets_.locate(font)) return {};
+    if (!assets_.locateUsable(font, FileKind::Font)) return {};
     // Without a rasteriser, an average advance of a little over half the size per character.
     return {static_cast<float>(text.size()) * size * 0.56f, size * 1.15f};
 }

@@ -1,0 +1,221 @@
+// casebook-monkey: runs the game under seeded random input and checks that it never crashes,
+// freezes, loses progress or grows without bound.
+
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "game/app/entry.hpp"
+#include "game/common/game_state.hpp"
+#include "game/common/progress.hpp"
+#include "hosts/sim/monkey.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kUsageError = 2;
+
+constexpr std::string_view kHelp =
+    R"(usage: casebook-monkey [--seed S] [--runs K] [--events N] [--frame WxH] [--assets DIR]
+                       [--script FILE] [--partial-pack] [--verbose]
+
+Runs the game headless under seeded random taps, drags, second fingers, cancels, waits, trips
+to the background and kills, K runs of N events each with the seeds S, S+1, ... After every
+event it checks that the game is not frozen, that no progress key takes a value other than its
+opening value or goes down, that nothing is missing from the pack and that the scene's node
+count stays bounded. A failing seed is printed with the command that replays it.
+
+Options:
+  --seed S        the first seed (default 1)
+  --runs K        how many seeds to run (default 1)
+  --events N      events per run (default 1000)
+  --frame WxH     the frame in pixels (default: one of a few device frames, by the seed)
+  --assets DIR    the folder of the game's files (default: the built pack)
+  --script FILE   write each failing run (or the only run) as a casebook-sim script
+  --partial-pack  missing files are not faults
+  --verbose       a line per run: its events, scenes and pictures
+)";
+
+template <class T>
+bool parseWhole(std::string_view text, T& out) {
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && rest == end;
+}
+
+struct Arguments {
+    casebook::sim::MonkeyOptions options;
+    uint64_t runs = 1;
+    std::string script;
+    bool verbose = false;
+    bool help = false;
+    bool frameGiven = false;
+};
+
+std::string parseArguments(int argc, char** argv, Arguments& args) {
+    std::vector<std::string_view> rest(argv + 1, argv + argc);
+    for (size_t i = 0; i < rest.size(); ++i) {
+        std::string_view arg = rest[i];
+        if (arg == "--help" || arg == "-h") {
+            args.help = true;
+            continue;
+        }
+        if (arg == "--verbose") {
+            args.verbose = true;
+            continue;
+        }
+        if (arg == "--partial-pack") {
+            args.options.fullPack = false;
+            continue;
+        }
+        std::string_view value;
+        if (const size_t equals = arg.find('='); equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+        } else if (i + 1 < rest.size()) {
+            value = rest[++i];
+        } else {
+            return std::string(arg) + " needs a value";
+        }
+        const std::string bad = std::string(arg) + " does not take " + std::string(value);
+        if (arg == "--seed") {
+            if (!parseWhole(value, args.options.seed)) return bad;
+        } else if (arg == "--runs") {
+            if (!parseWhole(value, args.runs) || args.runs == 0) return bad;
+        } else if (arg == "--events") {
+            if (!parseWhole(value, args.options.events) || args.options.events < 0) return bad;
+        } else if (arg == "--frame") {
+            const size_t x = value.find('x');
+            unsigned width = 0, height = 0;
+            if (x == std::string_view::npos || !parseWhole(value.substr(0, x), width) ||
+                !parseWhole(value.substr(x + 1), height) || width == 0 || height == 0 ||
+                width > 65536 || height > 65536) {
+                return bad;
+            }
+            args.options.frame = {static_cast<float>(width), static_cast<float>(height)};
+            args.frameGiven = true;
+        } else if (arg == "--assets") {
+            args.options.assets = fs::path(value);
+        } else if (arg == "--script") {
+            args.script = std::string(value);
+        } else {
+            return "unknown option " + std::string(arg);
+        }
+    }
+    return {};
+}
+
+fs::path makeScratch() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        (fs::path(base && *base ? base : "/tmp") / "casebook-monkey.XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+std::unique_ptr<eng::Application> freshProcess() {
+    // Each launch stands for a new process, which starts with sound on.
+    MUSIC = 1;
+    return casebook::createApplication();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    args.options.assets = CASEBOOK_ASSET_DIR;
+    if (const std::string bad = parseArguments(argc, argv, args); !bad.empty()) {
+        std::cerr << "casebook-monkey: " << bad << " (see --help)\n";
+        return kUsageError;
+    }
+    if (args.help) {
+        std::cout << kHelp;
+        return 0;
+    }
+    std::error_code error;
+    if (!fs::is_directory(args.options.assets, error)) {
+        std::cerr << "casebook-monkey: no asset folder " << args.options.assets << '\n';
+        return kUsageError;
+    }
+    for (int c = casebook::kFirstCase + 1; c <= casebook::kLastCase; ++c)
+        args.options.progressKeys.push_back({casebook::unlockKey(c), casebook::openingValue(c)});
+
+    std::map<std::string, long> scenes;
+    std::set<std::string> pictures;
+    std::vector<uint64_t> failed;
+    long events = 0, relaunches = 0, won = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const uint64_t firstSeed = args.options.seed;
+    for (uint64_t run = 0; run < args.runs; ++run) {
+        casebook::sim::MonkeyOptions options = args.options;
+        options.seed = firstSeed + run;
+        options.scratch = makeScratch();
+        if (options.scratch.empty()) {
+            std::cerr << "casebook-monkey: cannot make a temporary folder\n";
+            return 1;
+        }
+        std::ostringstream script;
+        const auto result = casebook::sim::runMonkey(options, freshProcess, &script);
+        fs::remove_all(options.scratch, error);
+        events += result.events;
+        relaunches += result.relaunches;
+        won += result.progressWrites;
+        for (const auto& [name, count] : result.scenes)
+            scenes[name] += count;
+        pictures.insert(result.tappedPictures.begin(), result.tappedPictures.end());
+        if (args.verbose) {
+            std::cout << "seed " << options.seed << ": " << result.events << " events, "
+                      << result.simulatedSeconds << " s of game, " << result.relaunches
+                      << " relaunches, " << result.progressWrites << " cases won, at most "
+                      << result.mostNodes << " nodes;";
+            for (const auto& [name, count] : result.scenes)
+                std::cout << ' ' << name << " x" << count;
+            std::cout << '\n';
+        }
+        const bool keepScript = !args.script.empty() && (!result.failure.empty() || args.runs == 1);
+        if (keepScript) std::ofstream(args.script) << script.str();
+        if (!result.failure.empty()) {
+            failed.push_back(options.seed);
+            std::cout << "FAILED seed " << options.seed << " at event " << result.events << ": "
+                      << result.failure << "\n  replay: casebook-monkey --seed " << options.seed
+                      << " --events " << result.events;
+            if (args.frameGiven) {
+                std::cout << " --frame " << static_cast<int>(options.frame.width) << 'x'
+                          << static_cast<int>(options.frame.height);
+            }
+            std::cout << " --script seed" << options.seed << ".sim\n";
+        }
+        std::cout.flush();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "casebook-monkey: " << args.runs << " runs, " << events << " events, "
+              << relaunches << " relaunches, " << won << " cases won in " << seconds
+              << " s: " << static_cast<long>(static_cast<double>(events) / std::max(seconds, 1e-9))
+              << " events/s; " << failed.size() << " failed";
+    for (const uint64_t seed : failed)
+        std::cout << ' ' << seed;
+    std::cout << "\nscenes:";
+    for (const auto& [name, count] : scenes)
+        std::cout << ' ' << name << " x" << count;
+    std::cout << "\npictures tapped: " << pictures.size();
+    if (args.verbose) {
+        for (const std::string& picture : pictures)
+            std::cout << ' ' << picture;
+    }
+    std::cout << '\n';
+    return failed.empty() ? 0 : 1;
+}

@@ -1,0 +1,171 @@
+// The monkey's invariants against small applications that break one of them when their only
+// button is pressed, and against the game itself.
+
+#include "hosts/sim/monkey.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "engine/director.hpp"
+#include "engine/menu.hpp"
+#include "engine/platform.hpp"
+#include "engine/sprite.hpp"
+#include "game/app/entry.hpp"
+#include "game/common/game_state.hpp"
+#include "game/common/progress.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Fault = std::function<void(eng::Layer& layer, eng::Menu& menu)>;
+
+class FaultyLayer : public eng::Layer {
+public:
+    explicit FaultyLayer(Fault fault) : fault_(std::move(fault)) {}
+    bool init() override {
+        auto* menu = addChild(eng::Menu::create());
+        auto button = eng::MenuItemImage::create("play.png", "play.png", [this, menu](eng::Node*) {
+            if (fault_) fault_(*this, *menu);
+        });
+        button->setPosition(512.0f, 384.0f);
+        menu->addItem(std::move(button));
+        return true;
+    }
+
+private:
+    Fault fault_;
+};
+
+class FaultyApp : public eng::Application {
+public:
+    explicit FaultyApp(Fault fault) : fault_(std::move(fault)) {}
+    bool applicationDidFinishLaunching() override {
+        auto* director = eng::Director::getInstance();
+        director->setOpenGLView(eng::platform().createGLView("Test"));
+        director->getOpenGLView()->setDesignResolutionSize(1024, 768,
+                                                           eng::ResolutionPolicy::FixedHeight);
+        auto scene = std::make_unique<eng::Scene>();
+        auto layer = std::make_unique<FaultyLayer>(fault_);
+        layer->init();
+        scene->addChild(std::move(layer));
+        director->runWithScene(std::move(scene));
+        return true;
+    }
+    void applicationDidEnterBackground() override { eng::Director::getInstance()->stopAnimation(); }
+    void applicationWillEnterForeground() override {
+        eng::Director::getInstance()->startAnimation();
+    }
+
+private:
+    Fault fault_;
+};
+
+class MonkeyTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::path(testing::TempDir()) / "monkey_test.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        options_.scratch = pattern;
+        options_.assets = CASEBOOK_ASSET_DIR;
+        options_.progressKeys = {{"Unlock_2", 1002}};
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(options_.scratch, ignored);
+    }
+
+    casebook::sim::MonkeyOptions options_;
+};
+
+struct FaultCase {
+    const char* name;
+    Fault fault;
+    // A part of the failure the monkey must report; empty when there is nothing to find.
+    const char* found;
+};
+
+class MonkeyFaultTest : public MonkeyTest, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(MonkeyFaultTest, IsFoundWithinAFewHundredEvents) {
+    const FaultCase& fault = GetParam();
+    options_.events = 400;
+    for (uint64_t seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        options_.seed = seed;
+        fs::remove(options_.scratch / "store");
+        const auto result = casebook::sim::runMonkey(
+            options_, [&] { return std::make_unique<FaultyApp>(fault.fault); });
+        if (*fault.found) {
+            EXPECT_NE(result.failure.find(fault.found), std::string::npos) << result.failure;
+            EXPECT_LT(result.events, options_.events);
+        } else {
+            EXPECT_EQ(result.failure, "");
+            EXPECT_EQ(result.events, options_.events);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MonkeyFaultTest,
+    testing::Values(
+        FaultCase{"Healthy", [](eng::Layer&, eng::Menu&) {}, ""},
+        FaultCase{"DialogWithoutButton",
+                  [](eng::Layer&, eng::Menu& menu) {
+                      menu.setVisible(false);
+                      eng::Director::getInstance()->pause();
+                  },
+                  "paused and no enabled button"},
+        FaultCase{"DisabledButtonUnderPause",
+                  [](eng::Layer&, eng::Menu& menu) {
+                      static_cast<eng::MenuItemImage&>(*menu.children().front()).setEnabled(false);
+                      eng::Director::getInstance()->pause();
+                  },
+                  "paused and no enabled button"},
+        FaultCase{
+            "WrongProgressValue",
+            [](eng::Layer&, eng::Menu&) { eng::platform().store().setInteger("Unlock_2", 2); },
+            "Unlock_2 written with 2"},
+        FaultCase{"NodeEveryFrame",
+                  [](eng::Layer& layer, eng::Menu&) {
+                      layer.scheduleTimer(
+                          eng::TimerId::named("leak"),
+                          [&layer](float) { layer.addChild(std::make_unique<eng::Node>()); }, 0.0f,
+                          true);
+                  },
+                  "nodes: built with"},
+        FaultCase{"MissingPicture",
+                  [](eng::Layer& layer, eng::Menu&) {
+                      layer.addChild(eng::Sprite::create("no such picture.png"));
+                  },
+                  "missing file \"no such picture.png\""}),
+    [](const testing::TestParamInfo<FaultCase>& param) { return param.param.name; });
+
+// The monkey is deterministic: a seed replays to the same script.
+TEST_F(MonkeyTest, SeedReplaysTheSameRun) {
+    options_.events = 300;
+    options_.seed = 42;
+    options_.progressKeys.clear();
+    for (int c = casebook::kFirstCase + 1; c <= casebook::kLastCase; ++c)
+        options_.progressKeys.push_back({casebook::unlockKey(c), casebook::openingValue(c)});
+    const auto game = [] {
+        MUSIC = 1;
+        return casebook::createApplication();
+    };
+    std::ostringstream first, second;
+    const auto a = casebook::sim::runMonkey(options_, game, &first);
+    fs::remove(options_.scratch / "store");
+    const auto b = casebook::sim::runMonkey(options_, game, &second);
+    EXPECT_EQ(a.failure, "");
+    EXPECT_EQ(first.str(), second.str());
+    EXPECT_EQ(a.scenes, b.scenes);
+}
+
+}  // namespace
