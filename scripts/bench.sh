@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the default preset and runs every benchmark (see bench/README.md). Arguments go to
+# casebook_bench, e.g. --benchmark_filter=build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --preset default >/dev/null
+cmake --build --preset default
+bench=build/default/bench
+"$bench/casebook_bench" "$@"
+# The peak memory needs a process that has run nothing but the play-through.
+"$bench/casebook-playthrough"
+# The desktop backend's benchmarks, where they are built.
+for b in "$bench"/desktop/*bench*; do
+    if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi
+done
