@@ -6,7 +6,9 @@
 #include "game/cases/LevelScene10.hpp"
 #include "game/cases/LevelScene2.hpp"
 #include "game/cases/LevelScene3.hpp"
+#include "game/cases/LevelScene7.hpp"
 #include "game/cases/LevelScene8.hpp"
+#include "game/cases/LevelScene9.hpp"
 
 namespace casebook {
 
@@ -17,9 +19,9 @@ CaseSceneFactory caseSceneFactory(int caseNumber) {
                                                                    nullptr,
                                                                    nullptr,
                                                                    nullptr,
-                                                                   nullptr,
+                                                                   &LevelScene7::createScene,
                                                                    &LevelScene8::createScene,
-                                                                   nullptr,
+                                                                   &LevelScene9::createScene,
                                                                    &LevelScene10::createScene};
     if (caseNumber < 1 || caseNumber > static_cast<int>(factories.size())) return nullptr;
     return factories[static_cast<size_t>(caseNumber - 1)];
