@@ -2,76 +2,30 @@
 // sequence on rows that lack optional columns.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <initializer_list>
 #include <memory>
-#include <optional>
-#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/director.hpp"
 #include "engine/sprite.hpp"
-#include "game/app/entry.hpp"
 #include "game/common/game_state.hpp"
 #include "game/investigation/ArrestSequence.hpp"
 #include "game/investigation/CaseLayout.hpp"
-#include "hosts/sim/simulator.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/sim_trace.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 using enginetest::PrintTo;
-
-const fs::path kScripts = fs::path(__FILE__).parent_path() / "scripts";
-
-struct Event {
-    double at = 0;
-    std::string what;
-};
-
-using Dump = std::vector<std::string>;
-
-// The value of `key=` on a dump line: "(X,Y)" for positions, a word otherwise.
-std::string attr(const std::string& line, std::string_view key) {
-    const std::string marker = " " + std::string(key) + "=";
-    const size_t start = line.find(marker);
-    if (start == std::string::npos) return {};
-    const size_t from = start + marker.size();
-    return line.substr(from, line.find(' ', from) - from);
-}
-
-// The dump lines of the nodes that show `picture`, in drawing order.
-std::vector<std::string> showing(const Dump& dump, std::string_view picture) {
-    const std::string quoted = "\"" + std::string(picture) + "\"";
-    std::vector<std::string> lines;
-    for (const std::string& line : dump) {
-        if (line.find(quoted) != std::string::npos) lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string first(const std::vector<std::string>& lines) {
-    return lines.empty() ? "" : lines[0];
-}
-
-// The text of the label at a position, "" when there is none.
-std::string labelAt(const Dump& dump, std::string_view pos) {
-    for (const std::string& line : dump) {
-        if (line.find("Label text=") == std::string::npos || attr(line, "pos") != pos) continue;
-        const size_t open = line.find("text=\"") + 6;
-        return line.substr(open, line.find('"', open) - open);
-    }
-    return "";
-}
+using simtrace::attr;
+using simtrace::Dump;
+using simtrace::first;
+using simtrace::labelAt;
+using simtrace::Play;
+using simtrace::showing;
 
 std::string clockOf(const Dump& dump) {
     return labelAt(dump, "(204,74)");
@@ -79,50 +33,6 @@ std::string clockOf(const Dump& dump) {
 std::string scoreOf(const Dump& dump) {
     return labelAt(dump, "(204,28)");
 }
-
-struct Play {
-    int code = 0;
-    std::string errors;
-    std::string trace;
-    std::vector<Event> events;
-    std::vector<Dump> dumps;
-
-    std::vector<double> times(std::string_view what) const {
-        std::vector<double> at;
-        for (const Event& event : events) {
-            if (event.what == what) at.push_back(event.at);
-        }
-        return at;
-    }
-    size_t count(std::string_view what) const { return times(what).size(); }
-    // The first time of `what` at or after `from`; NaN when there is none.
-    double next(std::string_view what, double from = 0) const {
-        for (double at : times(what)) {
-            if (at >= from - 1e-9) return at;
-        }
-        return std::nan("");
-    }
-    // The last time of `what` at or before `until`; NaN when there is none.
-    double last(std::string_view what, double until) const {
-        double found = std::nan("");
-        for (double at : times(what)) {
-            if (at <= until + 1e-9) found = at;
-        }
-        return found;
-    }
-    std::vector<std::string> scenes() const {
-        std::vector<std::string> names;
-        for (const Event& event : events) {
-            if (event.what.starts_with("scene ")) names.push_back(event.what.substr(6));
-        }
-        return names;
-    }
-    bool mentions(std::string_view text) const { return trace.find(text) != std::string::npos; }
-    const Dump& dump(size_t i) const {
-        static const Dump none;
-        return i < dumps.size() ? dumps[i] : none;
-    }
-};
 
 constexpr const char* kClick = "effect \"Button Tap.wav\"";
 constexpr const char* kFind = "effect \"Correct_tap.mp3\"";
@@ -138,56 +48,18 @@ protected:
     void SetUp() override {
         // The sound switch is process-wide; every launch starts with the sound on.
         MUSIC = 1;
-        std::string pattern = (fs::temp_directory_path() / "case1-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(scratch_.path().empty());
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-        MUSIC = 1;
-    }
+    void TearDown() override { MUSIC = 1; }
 
     // Runs the scripts one after the other in one launch.
-    Play play(std::initializer_list<std::string_view> scripts) {
-        std::string text;
-        for (std::string_view name : scripts) {
-            std::ifstream in(kScripts / name);
-            EXPECT_TRUE(in) << "no script " << name;
-            text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        casebook::sim::Options options;
-        options.assets = CASEBOOK_ASSET_DIR;
-        options.store = root_ / ("store" + std::to_string(++runs_));
-        std::ostringstream trace, errors;
-        casebook::sim::Simulator simulator(options, casebook::createApplication, trace, errors);
-        std::istringstream in(text);
-        Play result;
-        result.code = simulator.run(in);
-        result.errors = errors.str();
-        result.trace = trace.str();
-        parse(result);
-        return result;
+    Play play(const std::vector<std::string>& scripts) {
+        return simtrace::run(simtrace::scripts(scripts),
+                             scratch_.path() / ("store" + std::to_string(++runs_)));
     }
 
 private:
-    static void parse(Play& result) {
-        std::istringstream lines(result.trace);
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.starts_with("T ")) {
-                const size_t space = line.find(' ', 2);
-                result.events.push_back(
-                    {std::stod(line.substr(2, space - 2)), line.substr(space + 1)});
-                continue;
-            }
-            // Every dump starts at the running scene, the one line without indentation.
-            if (line.starts_with("Scene") || result.dumps.empty()) result.dumps.emplace_back();
-            result.dumps.back().push_back(line);
-        }
-    }
-
-    fs::path root_;
+    simtrace::ScratchDir scratch_;
     int runs_ = 0;
 };
 

@@ -32,16 +32,6 @@ protected:
         director().replaceScene(std::move(built.scene), fade);
         return built.layer;
     }
-    void once(eng::Node& node, const std::string& name, float seconds,
-              std::function<void()> then = {}) {
-        node.scheduleTimer(
-            eng::TimerId::named(name),
-            [this, name, then](float) {
-                engine().record(name);
-                if (then) then();
-            },
-            seconds, false);
-    }
     RecordingLayer* outgoing = nullptr;
     Liveness outgoingLife;
 };
@@ -98,7 +88,7 @@ TEST_F(SceneChangeTest, TheLaterRequestOfOneHandlerWinsAndTheDiscardedSceneIsRel
         first.layer->addChild(firstLife.node());
         // The build's side effects: a sound, a timer and an action of its own.
         engine().platform().audio().playEffect(kSound);
-        once(*first.layer, "first", 0.1f);
+        engine().recordTimer(*first.layer, "first", 0.1f);
         first.layer->runAction(eng::MoveTo::create(1.0f, {5, 5}));
         director().replaceScene(std::move(first.scene), 0.5f);
         ASSERT_EQ(firstLife.alive(), 1);
@@ -125,8 +115,8 @@ TEST_F(SceneChangeTest, TheOutgoingSceneFreezesWhenItsFadeStarts) {
     auto* mover = outgoing->addChild(eng::Sprite::create(kPicture40x40));
     mover->runAction(eng::MoveTo::create(1.0f, {100, 0}));
     Liveness strayLife;
-    once(*outgoing, "popup", 0.5f, [&] { director().pause(); });
-    once(*outgoing, "goNext", 0.6f, [&] { request(strayLife); });
+    engine().recordTimer(*outgoing, "popup", 0.5f, false, [&] { director().pause(); });
+    engine().recordTimer(*outgoing, "goNext", 0.6f, false, [&] { request(strayLife); });
     engine().advance(0.3, 0.1);
     Liveness homeLife;
     RecordingLayer* home = request(homeLife);
@@ -169,7 +159,7 @@ TEST_P(OutgoingRelease, HappensAfterTheFadeOutsideItsOwnCallbacks) {
     };
     switch (c.source) {
         case Source::Timer:
-            once(*outgoing, "leave", 0.05f, leave);
+            engine().recordTimer(*outgoing, "leave", 0.05f, false, leave);
             break;
         case Source::TouchHandler:
             outgoing->touches().onSeen = [&](const SeenTouch& t) {
@@ -219,8 +209,9 @@ TEST_F(SceneChangeTest, APausedDirectorCannotFreezeAFade) {
                                                  incoming = request(incomingLife);
                                                  // The incoming scene's own dialog pauses the
                                                  // director during the fade.
-                                                 once(*incoming, "dialog", 0.1f,
-                                                      [&] { director().pause(); });
+                                                 engine().recordTimer(*incoming, "dialog", 0.1f,
+                                                                      false,
+                                                                      [&] { director().pause(); });
                                              }))
         ->setPosition(500, 500);
     engine().tap({500, 500});
@@ -241,10 +232,11 @@ TEST_F(SceneChangeTest, TheIncomingSceneStartsRunningWhenTheFadeStarts) {
     next.layer->addChild(incomingLife.node());
     auto* mover = next.layer->addChild(eng::Sprite::create(kPicture40x40));
     mover->runAction(eng::MoveTo::create(1.0f, {100, 0}));
-    once(*next.layer, "incoming", 0.2f);
+    engine().recordTimer(*next.layer, "incoming", 0.2f);
     auto scene = std::make_shared<std::unique_ptr<eng::Scene>>(std::move(next.scene));
     // Asked for from a timer in the middle of a frame: the fade starts at its due time.
-    once(*outgoing, "leave", 0.1f, [&, scene] { director().replaceScene(std::move(*scene)); });
+    engine().recordTimer(*outgoing, "leave", 0.1f, false,
+                         [&, scene] { director().replaceScene(std::move(*scene)); });
     engine().step(0.25);
     EXPECT_FLOAT_EQ(director().fadeDarkness(), 0.6f);
     engine().step(0.25);
@@ -256,7 +248,7 @@ TEST_F(SceneChangeTest, ARequestOfTheIncomingSceneWaitsForTheFadeToEnd) {
     Liveness incomingLife, thirdLife;
     RecordingLayer* incoming = request(incomingLife);
     RecordingLayer* third = nullptr;
-    once(*incoming, "next", 0.1f, [&] { third = request(thirdLife); });
+    engine().recordTimer(*incoming, "next", 0.1f, false, [&] { third = request(thirdLife); });
     engine().advance(0.4, 0.1);
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(director().getRunningScene(), incoming->parent());

@@ -34,17 +34,6 @@ protected:
         EngineTest::SetUp();
         layer = engine().runScene();
     }
-    // A named timer on `node` that records its name and then runs `then`.
-    void after(eng::Node& node, const std::string& name, float seconds, bool repeat = false,
-               std::function<void()> then = {}) {
-        node.scheduleTimer(
-            eng::TimerId::named(name),
-            [this, name, then](float) {
-                engine().record(name);
-                if (then) then();
-            },
-            seconds, repeat);
-    }
     RecordingLayer* layer = nullptr;
 };
 
@@ -94,10 +83,10 @@ TEST_F(TimerTest, AOneShotScheduledInItsOwnCallbackCountsFromItsDueTime) {
 TEST_F(TimerTest, TimersDueTogetherFireInTheOrderTheyWereCreated) {
     auto* first = layer->addChild(std::make_unique<eng::Node>());
     auto* second = layer->addChild(std::make_unique<eng::Node>());
-    after(*second, "x", 0.5f);
-    after(*first, "y", 0.5f);
-    after(*first, "z", 0.25f, true);
-    after(*layer, "w", 0.5f);
+    engine().recordTimer(*second, "x", 0.5f);
+    engine().recordTimer(*first, "y", 0.5f);
+    engine().recordTimer(*first, "z", 0.25f, true);
+    engine().recordTimer(*layer, "w", 0.5f);
     engine().step(0.75);  // one frame holds them all
     EXPECT_EQ(engine().events, (std::vector<Event>{{"z", 250'000},
                                                    {"x", 500'000},
@@ -183,8 +172,8 @@ TEST_F(TimerTest, PauseFreezesTimersActionsAndParticlesWhileTouchesAndMenusGoOn)
     auto* mover = layer->addChild(eng::Sprite::create(kPicture40x40));
     mover->runAction(eng::MoveTo::create(2.0f, {200, 0}));
     auto* sparks = layer->addChild(eng::ParticleSystem::create(kParticleFile));
-    after(*layer, "tick", 0.25f, true);
-    after(*layer, "dialog", 0.5f, false, [&] { director.pause(); });
+    engine().recordTimer(*layer, "tick", 0.25f, true);
+    engine().recordTimer(*layer, "dialog", 0.5f, false, [&] { director.pause(); });
     auto* menu = layer->addChild(eng::Menu::create());
     menu->addItem(eng::MenuItemImage::create(kPicture200x100, kPicture200x100,
                                              [&](eng::Node*) {
@@ -221,7 +210,7 @@ TEST_F(TimerTest, NothingAdvancesWhileStoppedNorInTheFirstStepAfterAStart) {
     auto& director = engine().director();
     auto* mover = layer->addChild(eng::Sprite::create(kPicture40x40));
     mover->runAction(eng::MoveTo::create(2.0f, {200, 0}));
-    after(*layer, "tick", 0.5f, true);
+    engine().recordTimer(*layer, "tick", 0.5f, true);
     engine().advance(1.0, 0.1);
     const std::vector<Event> before = engine().events;
 
@@ -259,7 +248,7 @@ TEST_F(TimerTest, ANodeBuiltBeforeItsSceneRunsStartsItsTimersAndActionsWithTheSc
     BuiltScene next = engine().buildScene();
     auto* mover = next.layer->addChild(eng::Sprite::create(kPicture40x40));
     mover->runAction(eng::MoveTo::create(1.0f, {100, 0}));
-    after(*next.layer, "ready", 1.0f);
+    engine().recordTimer(*next.layer, "ready", 1.0f);
     engine().advance(2.0, 0.1);
     EXPECT_TRUE(engine().events.empty());
     EXPECT_EQ(mover->position(), (eng::Vec2{0, 0}));

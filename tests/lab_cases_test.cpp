@@ -3,122 +3,33 @@
 // value seeded.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "game/app/entry.hpp"
 #include "game/common/game_state.hpp"
-#include "hosts/sim/simulator.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/sim_trace.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 using enginetest::PrintTo;
+using simtrace::at;
+using simtrace::attr;
+using simtrace::Dump;
+using simtrace::first;
+using simtrace::labelAt;
+using simtrace::showing;
 
-const fs::path kScripts = fs::path(__FILE__).parent_path() / "scripts";
-
-using Dump = std::vector<std::string>;
-
-// The value of `key=` on a dump line: "(X,Y)" for positions, a word otherwise.
-std::string attr(const std::string& line, std::string_view key) {
-    const std::string marker = " " + std::string(key) + "=";
-    const size_t start = line.find(marker);
-    if (start == std::string::npos) return {};
-    const size_t from = start + marker.size();
-    return line.substr(from, line.find(' ', from) - from);
-}
-
-// The dump lines of the nodes that show `picture`, in drawing order.
-std::vector<std::string> showing(const Dump& dump, std::string_view picture) {
-    const std::string quoted = "\"" + std::string(picture) + "\"";
-    std::vector<std::string> lines;
-    for (const std::string& line : dump) {
-        if (line.find(quoted) != std::string::npos) lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string first(const std::vector<std::string>& lines) {
-    return lines.empty() ? "" : lines[0];
-}
-
-// The dump lines of the nodes at a position.
-std::vector<std::string> at(const Dump& dump, std::string_view pos) {
-    std::vector<std::string> lines;
-    for (const std::string& line : dump) {
-        if (attr(line, "pos") == pos) lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string labelAt(const Dump& dump, std::string_view pos) {
-    for (const std::string& line : at(dump, pos)) {
-        if (line.find("Label text=\"") == std::string::npos) continue;
-        const size_t open = line.find("text=\"") + 6;
-        return line.substr(open, line.find('"', open) - open);
-    }
-    return "";
-}
-
-struct Event {
-    double at = 0;
-    std::string what;
-};
-
-struct Play {
-    int code = 0;
-    std::string errors;
-    std::string trace;
-    std::vector<Event> events;
-    std::vector<Dump> dumps;
-    // The store file's lines after its header: "KEY<TAB>VALUE".
+// A run and the store file's lines after its header: "KEY<TAB>VALUE".
+struct Play : simtrace::Play {
     std::set<std::string> storedKeys;
-
-    std::vector<double> times(std::string_view what) const {
-        std::vector<double> found;
-        for (const Event& event : events) {
-            if (event.what == what) found.push_back(event.at);
-        }
-        return found;
-    }
-    size_t count(std::string_view what) const { return times(what).size(); }
-    double next(std::string_view what, double from = 0) const {
-        for (double t : times(what)) {
-            if (t >= from - 1e-9) return t;
-        }
-        return std::nan("");
-    }
-    std::vector<std::string> starting(std::string_view head) const {
-        std::vector<std::string> found;
-        for (const Event& event : events) {
-            if (event.what.starts_with(head)) found.push_back(event.what);
-        }
-        return found;
-    }
-    std::vector<std::string> scenes() const {
-        std::vector<std::string> names;
-        for (const std::string& event : starting("scene "))
-            names.push_back(event.substr(6));
-        return names;
-    }
-    const Dump& dump(size_t i) const {
-        static const Dump none;
-        return i < dumps.size() ? dumps[i] : none;
-    }
 };
 
 constexpr const char* kClick = "effect \"Button Tap.wav\"";
@@ -214,15 +125,9 @@ class LabCaseTest : public ::testing::TestWithParam<LabCase> {
 protected:
     void SetUp() override {
         MUSIC = 1;
-        std::string pattern = (fs::temp_directory_path() / "lab-cases-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(scratch_.path().empty());
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-        MUSIC = 1;
-    }
+    void TearDown() override { MUSIC = 1; }
 
     const LabCase& row() const { return GetParam(); }
     std::string picture(std::string_view tail) const {
@@ -233,50 +138,18 @@ protected:
     Play play(std::string_view ending) {
         char prefix[8];
         std::snprintf(prefix, sizeof prefix, "case%02d_", row().number);
-        std::string text;
-        for (const std::string& name :
-             {prefix + std::string("open.sim"), prefix + std::string("search.sim"),
-              prefix + std::string(ending) + ".sim"}) {
-            std::ifstream in(kScripts / name);
-            EXPECT_TRUE(in) << "no script " << name;
-            text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        casebook::sim::Options options;
-        options.assets = CASEBOOK_ASSET_DIR;
-        options.store = root_ / "store";
-        std::ostringstream trace, errors;
-        casebook::sim::Simulator simulator(options, casebook::createApplication, trace, errors);
-        std::istringstream in(text);
-        Play result;
-        result.code = simulator.run(in);
-        result.errors = errors.str();
-        result.trace = trace.str();
-        parse(result);
-        std::ifstream stored(options.store);
-        std::string line;
-        std::getline(stored, line);  // the header
-        while (std::getline(stored, line))
-            result.storedKeys.insert(line);
+        const std::string script =
+            simtrace::scripts({prefix + std::string("open.sim"), prefix + std::string("search.sim"),
+                               prefix + std::string(ending) + ".sim"});
+        const std::filesystem::path store = scratch_.path() / "store";
+        Play result{simtrace::run(script, store), {}};
+        const std::vector<std::string> stored = simtrace::storedLines(store);
+        result.storedKeys.insert(stored.begin(), stored.end());
         return result;
     }
 
 private:
-    static void parse(Play& result) {
-        std::istringstream lines(result.trace);
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.starts_with("T ")) {
-                const size_t space = line.find(' ', 2);
-                result.events.push_back(
-                    {std::stod(line.substr(2, space - 2)), line.substr(space + 1)});
-                continue;
-            }
-            if (line.starts_with("Scene") || result.dumps.empty()) result.dumps.emplace_back();
-            result.dumps.back().push_back(line);
-        }
-    }
-
-    fs::path root_;
+    simtrace::ScratchDir scratch_;
 };
 
 TEST_P(LabCaseTest, TheSearchFindsEighteenObjectsAndOpensThreeCluePopups) {

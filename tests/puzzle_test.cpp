@@ -2,17 +2,11 @@
 // puzzle scene on rows made for the test.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,172 +14,50 @@
 
 #include "engine/director.hpp"
 #include "engine/sprite.hpp"
-#include "game/app/entry.hpp"
 #include "game/cases/case02.hpp"
 #include "game/cases/case03.hpp"
 #include "game/common/game_state.hpp"
 #include "game/puzzle/PuzzleLayout.hpp"
 #include "game/puzzle/PuzzleScene.hpp"
-#include "hosts/sim/simulator.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/sim_trace.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using enginetest::PrintTo;
+using simtrace::attr;
+using simtrace::Dump;
+using simtrace::first;
+using simtrace::labelAt;
+using simtrace::Play;
+using simtrace::Point;
+using simtrace::pos;
+using simtrace::showing;
 
-const fs::path kScripts = fs::path(__FILE__).parent_path() / "scripts";
 constexpr double kTick = 0.02;  // a frame and a bit
 constexpr const char* kClick = "effect \"Button Tap.wav\"";
 constexpr const char* kDone = "effect \"Correct_tap.wav\"";
 
 // ---- casebook-sim runs ----
 
-using Dump = std::vector<std::string>;
-
-struct Point {
-    double x = std::nan("");
-    double y = std::nan("");
-};
-
-struct Event {
-    double at = 0;
-    std::string what;
-};
-
-std::string attr(const std::string& line, std::string_view key) {
-    const std::string marker = " " + std::string(key) + "=";
-    const size_t start = line.find(marker);
-    if (start == std::string::npos) return {};
-    const size_t from = start + marker.size();
-    return line.substr(from, line.find(' ', from) - from);
-}
-
-Point pos(const std::string& line) {
-    Point p;
-    std::sscanf(attr(line, "pos").c_str(), "(%lf,%lf)", &p.x, &p.y);
-    return p;
-}
-
-// The dump lines of the nodes that show `picture`, in drawing order.
-std::vector<std::string> showing(const Dump& dump, std::string_view picture) {
-    const std::string quoted = "\"" + std::string(picture) + "\"";
-    std::vector<std::string> lines;
-    for (const std::string& line : dump) {
-        if (line.find(quoted) != std::string::npos) lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string first(const std::vector<std::string>& lines) {
-    return lines.empty() ? "" : lines[0];
-}
-
-std::string labelAt(const Dump& dump, std::string_view at) {
-    for (const std::string& line : dump) {
-        if (line.find("Label text=") == std::string::npos || attr(line, "pos") != at) continue;
-        const size_t open = line.find("text=\"") + 6;
-        return line.substr(open, line.find('"', open) - open);
-    }
-    return "";
-}
-
-struct Play {
-    int code = 0;
-    std::string errors;
-    std::string trace;
-    std::vector<Event> events;
-    std::vector<Dump> dumps;
-
-    std::vector<double> times(std::string_view what) const {
-        std::vector<double> at;
-        for (const Event& event : events) {
-            if (event.what == what) at.push_back(event.at);
-        }
-        return at;
-    }
-    size_t count(std::string_view what) const { return times(what).size(); }
-    size_t countStarting(std::string_view head) const {
-        return static_cast<size_t>(std::count_if(events.begin(), events.end(), [&](const Event& e) {
-            return e.what.starts_with(head);
-        }));
-    }
-    double next(std::string_view what, double from = 0) const {
-        for (double at : times(what)) {
-            if (at >= from - 1e-9) return at;
-        }
-        return std::nan("");
-    }
-    double last(std::string_view what, double until) const {
-        double found = std::nan("");
-        for (double at : times(what)) {
-            if (at <= until + 1e-9) found = at;
-        }
-        return found;
-    }
-    std::vector<std::string> scenes() const {
-        std::vector<std::string> names;
-        for (const Event& event : events) {
-            if (event.what.starts_with("scene ")) names.push_back(event.what.substr(6));
-        }
-        return names;
-    }
-    const Dump& dump(size_t i) const {
-        static const Dump none;
-        return i < dumps.size() ? dumps[i] : none;
-    }
-};
-
 class SimRuns : public ::testing::Test {
 protected:
     void SetUp() override {
         MUSIC = 1;
-        std::string pattern = (fs::temp_directory_path() / "puzzle-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(scratch_.path().empty());
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-        MUSIC = 1;
-    }
+    void TearDown() override { MUSIC = 1; }
 
     // Runs the scripts one after the other in one launch, on a fresh store.
     Play play(const std::vector<std::string>& scripts) {
-        std::string text;
-        for (const std::string& name : scripts) {
-            std::ifstream in(kScripts / name);
-            EXPECT_TRUE(in) << "no script " << name;
-            text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        casebook::sim::Options options;
-        options.assets = CASEBOOK_ASSET_DIR;
-        options.store = root_ / ("store" + std::to_string(++runs_));
-        std::ostringstream trace, errors;
-        casebook::sim::Simulator simulator(options, casebook::createApplication, trace, errors);
-        std::istringstream in(text);
-        Play run;
-        run.code = simulator.run(in);
-        run.errors = errors.str();
-        run.trace = trace.str();
-        std::istringstream lines(run.trace);
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.starts_with("T ")) {
-                const size_t space = line.find(' ', 2);
-                run.events.push_back(
-                    {std::stod(line.substr(2, space - 2)), line.substr(space + 1)});
-                continue;
-            }
-            if (line.starts_with("Scene") || run.dumps.empty()) run.dumps.emplace_back();
-            run.dumps.back().push_back(line);
-        }
-        return run;
+        return simtrace::run(simtrace::scripts(scripts),
+                             scratch_.path() / ("store" + std::to_string(++runs_)));
     }
 
 private:
-    fs::path root_;
+    simtrace::ScratchDir scratch_;
     int runs_ = 0;
 };
 

@@ -156,6 +156,9 @@ public:
     // A log the test's callbacks write to, stamped with the game time.
     std::vector<Event> events;
     void record(std::string name) { events.push_back({std::move(name), now()}); }
+    // A named timer on `node` that records its name each time it fires and then runs `then`.
+    void recordTimer(eng::Node& node, const std::string& name, float seconds, bool repeat = false,
+                     std::function<void()> then = {});
 
 private:
     std::filesystem::path root_;

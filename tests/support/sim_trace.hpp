@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -67,10 +66,19 @@ inline std::string first(const std::vector<std::string>& lines) {
     return lines.empty() ? "" : lines[0];
 }
 
-// The text of the label at a position ("(X,Y)"), or "".
-inline std::string labelAt(const Dump& dump, std::string_view at) {
+// The dump lines of the nodes at a position ("(X,Y)"), in drawing order.
+inline std::vector<std::string> at(const Dump& dump, std::string_view where) {
+    std::vector<std::string> lines;
     for (const std::string& line : dump) {
-        if (line.find("Label text=\"") == std::string::npos || attr(line, "pos") != at) continue;
+        if (attr(line, "pos") == where) lines.push_back(line);
+    }
+    return lines;
+}
+
+// The text of the label at a position ("(X,Y)"), or "".
+inline std::string labelAt(const Dump& dump, std::string_view where) {
+    for (const std::string& line : at(dump, where)) {
+        if (line.find("Label text=\"") == std::string::npos) continue;
         const size_t open = line.find("text=\"") + 6;
         return line.substr(open, line.find('"', open) - open);
     }
@@ -116,6 +124,8 @@ struct Play {
         }
         return found;
     }
+    size_t countStarting(std::string_view head) const { return starting(head).size(); }
+    bool mentions(std::string_view text) const { return trace.find(text) != std::string::npos; }
     std::vector<std::string> scenes() const {
         std::vector<std::string> names;
         for (const std::string& event : starting("scene "))
@@ -147,7 +157,7 @@ inline void parse(Play& play) {
 
 // The scripts of tests/scripts, one after the other, as one script. A script that cannot be
 // read becomes a line the simulator rejects, so the run fails naming it.
-inline std::string scripts(std::initializer_list<std::string> names) {
+inline std::string scripts(const std::vector<std::string>& names) {
     const fs::path folder = fs::path(__FILE__).parent_path().parent_path() / "scripts";
     std::string text;
     for (const std::string& name : names) {

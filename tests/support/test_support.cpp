@@ -155,6 +155,17 @@ void Engine::advance(double seconds, double frame) {
         step(frame);
 }
 
+void Engine::recordTimer(eng::Node& node, const std::string& name, float seconds, bool repeat,
+                         std::function<void()> then) {
+    node.scheduleTimer(
+        eng::TimerId::named(name),
+        [this, name, then](float) {
+            record(name);
+            if (then) then();
+        },
+        seconds, repeat);
+}
+
 void Engine::press(eng::Vec2 design, int id) {
     director_->touchBegan(id, view().glToFrame(design));
 }
