@@ -171,13 +171,17 @@ std::string usage(const Words& words, size_t least, size_t most, std::string_vie
 // of the script's fingers. It is the engine's log sink while it lives.
 class Simulator::Session final : public eng::LogSink {
 public:
-    Session(const Options& options, std::ostream& trace)
-        : trace_(trace), dt_(eng::toMicros(options.dt)) {
+    Session(const Options& options, std::ostream& trace, const HostHooks& hooks)
+        : trace_(trace), dt_(eng::toMicros(options.dt)), hooks_(hooks) {
         eng::resetMissingAssets();
         eng::setLogSink(this);
-        platform_ = std::make_unique<eng::headless::HeadlessPlatform>(
-            options.assets, options.store, options.frame,
-            [this](std::string_view line) { emit(line); });
+        auto traceLine = [this](std::string_view line) { emit(line); };
+        if (hooks_.makePlatform) {
+            platform_ = hooks_.makePlatform(options, traceLine);
+        } else {
+            platform_ = std::make_unique<eng::headless::HeadlessPlatform>(
+                options.assets, options.store, options.frame, traceLine);
+        }
         director_ = std::make_unique<eng::Director>(*platform_);
         director_->setSceneStartObserver(
             [this](const eng::Scene& scene) { emit("scene " + scene.layerClassName()); });
@@ -186,6 +190,7 @@ public:
     ~Session() override {
         // Scenes go before the application, as when a device host shuts down; the platform
         // and the log sink stay until the last of them is gone.
+        if (hooks_.atShutdown) hooks_.atShutdown();
         finalClock_ = director_->clock();
         director_.reset();
         app_.reset();
@@ -208,6 +213,9 @@ public:
         }
         return {};
     }
+
+    // What the host does once the script is over.
+    std::string finish() { return hooks_.atEnd ? hooks_.atEnd(*director_) : std::string(); }
 
     std::string execute(const Words& words) {
         struct Command {
@@ -235,6 +243,9 @@ public:
         for (const Command& command : commands) {
             if (command.name == words.front()) return command.run(*this, words);
         }
+        if (const auto hook = hooks_.commands.find(words.front()); hook != hooks_.commands.end()) {
+            return hook->second(words, *director_);
+        }
         return "unknown command " + quote(words.front());
     }
 
@@ -256,7 +267,10 @@ private:
         trace_.flush();
     }
 
-    void step(eng::Micros micros) { director_->mainLoop(static_cast<double>(micros) / 1e6); }
+    void step(eng::Micros micros) {
+        director_->mainLoop(static_cast<double>(micros) / 1e6);
+        if (hooks_.afterFrame) hooks_.afterFrame(*director_);
+    }
 
     // A design point of the board to a point of the running scene, as the game places nodes:
     // the ratio first, then the product.
@@ -456,7 +470,8 @@ private:
     std::ostream& trace_;
     eng::Micros dt_;
     eng::Micros finalClock_ = 0;
-    std::unique_ptr<eng::headless::HeadlessPlatform> platform_;
+    const HostHooks& hooks_;
+    std::unique_ptr<eng::Platform> platform_;
     std::unique_ptr<eng::Director> director_;
     std::unique_ptr<eng::Application> app_;
     std::array<eng::Vec2, 2> lastPixel_{};
@@ -466,16 +481,24 @@ Simulator::Simulator(Options options, ApplicationFactory factory, std::ostream& 
                      std::ostream& errors)
     : options_(std::move(options)), factory_(std::move(factory)), trace_(trace), errors_(errors) {}
 
+Simulator::Simulator(Options options, ApplicationFactory factory, std::ostream& trace,
+                     std::ostream& errors, HostHooks hooks)
+    : options_(std::move(options)),
+      factory_(std::move(factory)),
+      trace_(trace),
+      errors_(errors),
+      hooks_(std::move(hooks)) {}
+
 Simulator::~Simulator() = default;
 
 int Simulator::run(std::istream& script) {
     if (!(options_.dt > 0) || eng::toMicros(options_.dt) < 1) {
-        errors_ << "casebook-sim: the frame step must be at least one microsecond\n";
+        errors_ << options_.programName << ": the frame step must be at least one microsecond\n";
         return 1;
     }
-    Session session(options_, trace_);
+    Session session(options_, trace_, hooks_);
     if (auto why = session.launch(factory_); !why.empty()) {
-        errors_ << "casebook-sim: launch: " << why << '\n';
+        errors_ << options_.programName << ": launch: " << why << '\n';
         return 1;
     }
     std::string line;
@@ -487,10 +510,16 @@ int Simulator::run(std::istream& script) {
         if (why.empty()) why = session.execute(words);
         if (!why.empty()) {
             trace_.flush();
-            errors_ << "casebook-sim: line " << number << ": " << line << ": " << why << '\n';
+            errors_ << options_.programName << ": line " << number << ": " << line << ": " << why
+                    << '\n';
             errors_.flush();
             return 1;
         }
+    }
+    if (auto why = session.finish(); !why.empty()) {
+        trace_.flush();
+        errors_ << options_.programName << ": " << why << '\n';
+        return 1;
     }
     return 0;
 }

@@ -3,10 +3,18 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/application.hpp"
 #include "engine/geometry.hpp"
+#include "engine/platform.hpp"
+
+namespace eng {
+class Director;
+}
 
 namespace casebook::sim {
 
@@ -19,9 +27,31 @@ struct Options {
     std::filesystem::path store;
     // Seconds of one frame step.
     double dt = 1.0 / 60;
+    // Starts the lines on `errors`.
+    std::string programName = "casebook-sim";
 };
 
 using ApplicationFactory = std::function<std::unique_ptr<eng::Application>()>;
+
+// What a host with a screen adds to a scripted run. Every member may be left empty.
+struct HostHooks {
+    using Words = std::vector<std::string>;
+    // Makes the platform of a launch; `trace` takes a line for each event worth a trace. Without
+    // it the run is on the headless backend.
+    std::function<std::unique_ptr<eng::Platform>(const Options&,
+                                                 std::function<void(std::string_view)> trace)>
+        makePlatform;
+    // Runs after every frame step (a host draws the frame here).
+    std::function<void(eng::Director&)> afterFrame;
+    // Script commands beyond the simulator's own, by name; each returns what went wrong, or
+    // nothing.
+    std::map<std::string, std::function<std::string(const Words&, eng::Director&)>, std::less<>>
+        commands;
+    // Runs once the last line has succeeded; returns what went wrong, or nothing.
+    std::function<std::string(eng::Director&)> atEnd;
+    // Runs before the engine is shut down, whatever the outcome.
+    std::function<void()> atShutdown;
+};
 
 // Hosts an application on the headless backend and drives it by a script, one command a line:
 //   wait SECONDS | frames N
@@ -38,6 +68,8 @@ class Simulator {
 public:
     Simulator(Options options, ApplicationFactory factory, std::ostream& trace,
               std::ostream& errors);
+    Simulator(Options options, ApplicationFactory factory, std::ostream& trace,
+              std::ostream& errors, HostHooks hooks);
     ~Simulator();
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
@@ -53,6 +85,7 @@ private:
     ApplicationFactory factory_;
     std::ostream& trace_;
     std::ostream& errors_;
+    HostHooks hooks_;
 };
 
 }  // namespace casebook::sim

@@ -1,0 +1,431 @@
+#include "engine/platform/gles2/renderer.hpp"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/director.hpp"
+#include "engine/log.hpp"
+#include "engine/menu.hpp"
+#include "engine/node.hpp"
+#include "engine/particles.hpp"
+#include "engine/sprite.hpp"
+
+namespace eng::gles2 {
+namespace {
+
+constexpr size_t kBatchQuads = 4096;
+// Text textures not drawn for this many frames are let go; a label that counts down makes a new
+// one every second.
+constexpr uint64_t kTextFrames = 120;
+
+constexpr const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_uv;
+attribute vec4 a_colour;
+varying vec2 v_uv;
+varying vec4 v_colour;
+void main() {
+    gl_Position = vec4(a_position, 0.0, 1.0);
+    v_uv = a_uv;
+    v_colour = a_colour;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+varying vec4 v_colour;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv) * v_colour;
+}
+)";
+
+GLuint compile(GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        platformLog(LogPriority::Error, "renderer", std::string("shader: ") + log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+uint8_t channel(float value) {
+    return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+uint8_t times(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>((a * b + 127) / 255);
+}
+
+}  // namespace
+
+Renderer::Renderer(Assets& assets) : assets_(assets), text_(assets) {
+    batch_.reserve(kBatchQuads * 4);
+}
+
+Renderer::~Renderer() {
+    if (live_) deleteContextObjects();
+}
+
+bool Renderer::makeContextObjects() {
+    const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vertex || !fragment) return false;
+    program_ = glCreateProgram();
+    glAttachShader(program_, vertex);
+    glAttachShader(program_, fragment);
+    glLinkProgram(program_);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        platformLog(LogPriority::Error, "renderer", "the shader program does not link");
+        glDeleteProgram(program_);
+        program_ = 0;
+        return false;
+    }
+    positionAttr_ = glGetAttribLocation(program_, "a_position");
+    uvAttr_ = glGetAttribLocation(program_, "a_uv");
+    colourAttr_ = glGetAttribLocation(program_, "a_colour");
+    samplerUniform_ = glGetUniformLocation(program_, "u_texture");
+
+    std::vector<GLushort> indices;
+    indices.reserve(kBatchQuads * 6);
+    for (size_t q = 0; q < kBatchQuads; ++q) {
+        const auto first = static_cast<GLushort>(q * 4);
+        for (const int k : {0, 1, 2, 0, 2, 3})
+            indices.push_back(static_cast<GLushort>(first + k));
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &vertexBuffer_);
+
+    Image white{1, 1, {255, 255, 255, 255}};
+    white_ = upload(white);
+    live_ = true;
+    return true;
+}
+
+void Renderer::deleteContextObjects() {
+    for (auto& [name, texture] : pictures_) {
+        if (texture.name) glDeleteTextures(1, &texture.name);
+        texture.name = 0;
+    }
+    for (auto& [key, texture] : texts_) {
+        if (texture.name) glDeleteTextures(1, &texture.name);
+    }
+    texts_.clear();
+    if (white_) glDeleteTextures(1, &white_);
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    if (program_) glDeleteProgram(program_);
+    white_ = vertexBuffer_ = indexBuffer_ = program_ = 0;
+    live_ = false;
+}
+
+void Renderer::contextLost() {
+    for (auto& [name, texture] : pictures_)
+        texture.name = 0;
+    texts_.clear();
+    white_ = vertexBuffer_ = indexBuffer_ = program_ = 0;
+    batch_.clear();
+    live_ = false;
+}
+
+Renderer::Stats Renderer::stats() const {
+    Stats stats;
+    stats.decodedPictures = decoded_;
+    for (const auto& [name, texture] : pictures_)
+        stats.textures += texture.name ? 1 : 0;
+    for (const auto& [key, texture] : texts_)
+        stats.textures += texture.name ? 1 : 0;
+    stats.drawCalls = drawCalls_;
+    return stats;
+}
+
+uint32_t Renderer::upload(const Image& image) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Pictures are not powers of two: ES 2.0 allows that only with edge clamping.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
+    batchTexture_ = 0;  // the binding changed under the batch
+    return name;
+}
+
+const Renderer::Texture* Renderer::picture(std::string_view name) {
+    auto found = pictures_.find(name);
+    if (found == pictures_.end()) {
+        Texture texture;
+        if (const auto bytes = assets_.read(name)) {
+            if (auto image = decodePng(*bytes)) {
+                ++decoded_;
+                texture.pixels = std::move(*image);
+                texture.usable = true;
+            } else {
+                reportMissingAsset(name, "not a readable PNG picture");
+            }
+        }
+        found = pictures_.emplace(std::string(name), std::move(texture)).first;
+    }
+    Texture& texture = found->second;
+    if (!texture.usable) return nullptr;
+    if (!texture.name) {
+        flush();
+        texture.name = upload(texture.pixels);
+    }
+    return &texture;
+}
+
+uint32_t Renderer::labelTexture(const Label& label, float pixelsPerPoint) {
+    const float pixelSize = std::clamp(std::round(label.fontSize() * pixelsPerPoint), 1.0f, 512.0f);
+    std::string key = label.font();
+    key += '\0';
+    key += std::to_string(static_cast<int>(pixelSize));
+    key += '\0';
+    key += label.string();
+    auto found = texts_.find(key);
+    if (found == texts_.end()) {
+        TextTexture texture;
+        if (auto image = text_.render(label.font(), pixelSize, label.string())) {
+            texture.pixels = std::move(*image);
+        }
+        found = texts_.emplace(std::move(key), std::move(texture)).first;
+    }
+    TextTexture& texture = found->second;
+    texture.lastFrame = frameNumber_;
+    if (texture.pixels.width == 0) return 0;
+    if (!texture.name) {
+        flush();
+        texture.name = upload(texture.pixels);
+    }
+    return texture.name;
+}
+
+void Renderer::dropUnusedText() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frameNumber_ - it->second.lastFrame > kTextFrames) {
+            if (it->second.name) glDeleteTextures(1, &it->second.name);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+Vec2 Renderer::toClip(Vec2 world) const {
+    return {world.x * pointsToPixels_ * 2.0f / frame_.width - 1.0f,
+            world.y * pointsToPixels_ * 2.0f / frame_.height - 1.0f};
+}
+
+void Renderer::push(uint32_t texture, const Vertex (&corners)[4]) {
+    if (texture != batchTexture_ || batch_.size() + 4 > kBatchQuads * 4) {
+        flush();
+        batchTexture_ = texture;
+    }
+    batch_.insert(batch_.end(), std::begin(corners), std::end(corners));
+}
+
+void Renderer::flush() {
+    if (batch_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)),
+                 batch_.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch_.size() / 4 * 6), GL_UNSIGNED_SHORT,
+                   nullptr);
+    ++drawCalls_;
+    batch_.clear();
+}
+
+void Renderer::quad(uint32_t texture, const Affine& world, Rect local, const uint8_t rgba[4]) {
+    const Vec2 corners[4] = {{local.minX(), local.minY()},
+                             {local.maxX(), local.minY()},
+                             {local.maxX(), local.maxY()},
+                             {local.minX(), local.maxY()}};
+    // Picture rows run from the top, so the bottom edge samples v = 1.
+    static constexpr float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 clip = toClip(world.apply(corners[i]));
+        vertices[i] = {clip.x, clip.y, uv[i][0], uv[i][1], rgba[0], rgba[1], rgba[2], rgba[3]};
+    }
+    push(texture, vertices);
+}
+
+void Renderer::draw(const Director& director) {
+    ++frameNumber_;
+    drawCalls_ = 0;
+    const GLView* view = director.getOpenGLView();
+    if (!view || !(view->frameSize().width > 0) || !(view->frameSize().height > 0)) return;
+    frame_ = view->frameSize();
+    pointsToPixels_ = view->scale();
+    if (!live_ && !makeContextObjects()) return;
+
+    glViewport(0, 0, static_cast<GLsizei>(frame_.width), static_cast<GLsizei>(frame_.height));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    // Colour blends with straight alpha; the frame's own alpha stays opaque, so a compositor
+    // never shows the desktop through the window.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+    glUseProgram(program_);
+    glUniform1i(samplerUniform_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(static_cast<GLuint>(positionAttr_));
+    glEnableVertexAttribArray(static_cast<GLuint>(uvAttr_));
+    glEnableVertexAttribArray(static_cast<GLuint>(colourAttr_));
+    glVertexAttribPointer(static_cast<GLuint>(positionAttr_), 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(static_cast<GLuint>(uvAttr_), 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(static_cast<GLuint>(colourAttr_), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    batchTexture_ = 0;
+
+    if (const Scene* scene = director.sceneOnScreen()) visit(*scene, Affine{});
+
+    if (const float darkness = director.fadeDarkness(); darkness > 0.0f) {
+        const uint8_t alpha = channel(darkness);
+        const Vertex black[4] = {{-1, -1, 0, 0, 0, 0, 0, alpha},
+                                 {1, -1, 0, 0, 0, 0, 0, alpha},
+                                 {1, 1, 0, 0, 0, 0, 0, alpha},
+                                 {-1, 1, 0, 0, 0, 0, 0, alpha}};
+        push(white_, black);
+    }
+    flush();
+    dropUnusedText();
+}
+
+void Renderer::visit(const Node& node, const Affine& parent) {
+    if (!node.isVisible()) return;
+    const Affine world = parent * node.nodeToParentTransform();
+    const auto& children = node.children();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->localZOrder() < 0; ++i)
+        visit(*children[i], world);
+    drawNode(node, world);
+    for (; i < children.size(); ++i)
+        visit(*children[i], world);
+}
+
+void Renderer::drawNode(const Node& node, const Affine& world) {
+    switch (node.kind()) {
+        case NodeKind::Sprite: {
+            const Texture* texture = picture(node.pictureName());
+            if (!texture) return;
+            const Color3B c = node.color();
+            const uint8_t rgba[4] = {c.r, c.g, c.b, node.opacity()};
+            quad(texture->name, world, {{0, 0}, node.contentSize()}, rgba);
+            return;
+        }
+        case NodeKind::Button: {
+            const auto& item = static_cast<const MenuItemImage&>(node);
+            const Sprite& image = item.currentImage();
+            const Texture* texture = picture(image.pictureName());
+            if (!texture) return;
+            const Color3B a = item.color(), b = image.color();
+            const uint8_t rgba[4] = {times(a.r, b.r), times(a.g, b.g), times(a.b, b.b),
+                                     item.opacity()};
+            quad(texture->name, world, {{0, 0}, image.contentSize()}, rgba);
+            return;
+        }
+        case NodeKind::Label:
+            drawLabel(static_cast<const Label&>(node), world);
+            return;
+        case NodeKind::Particles:
+            drawParticles(static_cast<const ParticleSystem&>(node), world);
+            return;
+        case NodeKind::Node:
+        case NodeKind::Scene:
+        case NodeKind::Layer:
+        case NodeKind::Menu:
+            return;
+    }
+}
+
+void Renderer::drawLabel(const Label& label, const Affine& world) {
+    if (label.string().empty() || label.contentSize().width <= 0) return;
+    // Rasterised at the size it covers on screen, so text stays sharp when the board is scaled.
+    const float pixelsPerPoint = pointsToPixels_ * std::sqrt(std::fabs(world.determinant()));
+    if (!(pixelsPerPoint > 0)) return;
+    const uint32_t texture = labelTexture(label, pixelsPerPoint);
+    if (!texture) return;
+    const Color3B c = label.color();
+    const uint8_t rgba[4] = {c.r, c.g, c.b, label.opacity()};
+    quad(texture, world, {{0, 0}, label.contentSize()}, rgba);
+}
+
+void Renderer::drawParticles(const ParticleSystem& system, const Affine& world) {
+    if (system.particles().empty()) return;
+    const EmitterConfig& config = system.config();
+    const Texture* texture = picture(config.texture);
+    if (!texture) return;
+    const float opacity = static_cast<float>(system.opacity()) / 255.0f;
+    static constexpr float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    static constexpr float side[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const ParticleSystem::Particle& p : system.particles()) {
+        const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
+        const float half = (p.startSize + (p.finishSize - p.startSize) * t) / 2;
+        if (!(half > 0)) continue;
+        float colour[4];
+        for (int k = 0; k < 4; ++k)
+            colour[k] = config.startColor[k] + (config.finishColor[k] - config.startColor[k]) * t;
+        const uint8_t r = channel(colour[0]), g = channel(colour[1]), b = channel(colour[2]),
+                      a = channel(colour[3] * opacity);
+        Vertex vertices[4];
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 clip = toClip(
+                world.apply({p.position.x + side[i][0] * half, p.position.y + side[i][1] * half}));
+            vertices[i] = {clip.x, clip.y, uv[i][0], uv[i][1], r, g, b, a};
+        }
+        push(texture->name, vertices);
+    }
+}
+
+Image Renderer::readFrame() const {
+    Image image;
+    image.width = static_cast<int>(frame_.width);
+    image.height = static_cast<int>(frame_.height);
+    if (!live_ || image.width <= 0 || image.height <= 0) return {};
+    image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    // GL counts rows from the bottom.
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    for (size_t top = 0, bottom = static_cast<size_t>(image.height) - 1; top < bottom;
+         ++top, --bottom) {
+        std::swap_ranges(image.rgba.begin() + static_cast<ptrdiff_t>(top * row),
+                         image.rgba.begin() + static_cast<ptrdiff_t>((top + 1) * row),
+                         image.rgba.begin() + static_cast<ptrdiff_t>(bottom * row));
+    }
+    return image;
+}
+
+}  // namespace eng::gles2

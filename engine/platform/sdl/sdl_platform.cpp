@@ -1,0 +1,299 @@
+#include "engine/platform/sdl/sdl_platform.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include "engine/application.hpp"
+#include "engine/director.hpp"
+#include "engine/log.hpp"
+#include "engine/platform/sdl/keep_loaded.hpp"
+#include "engine/store.hpp"
+
+namespace eng::sdl {
+namespace {
+
+bool unset(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return !value || !*value;
+}
+
+}  // namespace
+
+bool openVideo(std::string& why) {
+    // Fingers are touches of their own, not a mouse as well.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = std::string("SDL cannot start its video: ") + SDL_GetError();
+        return false;
+    }
+    const char* name = SDL_GetCurrentVideoDriver();
+    const std::string driver = name ? name : "";
+    if ((driver == "offscreen" || driver == "dummy") && unset("SDL_VIDEODRIVER")) {
+        // SDL falls back to drawing into memory when it finds no display; a window nobody can
+        // see is not what the player asked for.
+        why = unset("DISPLAY") && unset("WAYLAND_DISPLAY")
+                  ? "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)"
+                  : "SDL found no display to open a window on";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    return true;
+}
+
+void closeVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+class SdlPlatform::Store final : public KeyValueStore {
+public:
+    explicit Store(std::filesystem::path file) : file_(std::move(file)) {}
+    int32_t getInteger(std::string_view key, int32_t defaultValue) const override {
+        return file_.getInteger(key, defaultValue);
+    }
+    void setInteger(std::string_view key, int32_t value) override { file_.setInteger(key, value); }
+
+private:
+    FileStore file_;
+};
+
+// The desktop has no Java side: every static call is a lookup that fails, which callers treat
+// as a no-op. Each method is noted once in the log.
+class SdlPlatform::Host final : public HostCalls {
+public:
+    bool callStaticVoidWithString(std::string_view classPath, std::string_view method,
+                                  std::string_view, std::string_view) override {
+        std::string name = std::string(classPath) + "." + std::string(method);
+        if (noted_.insert(name).second) {
+            platformLog(LogPriority::Debug, "host", "no host method " + name + " on the desktop");
+        }
+        return false;
+    }
+
+private:
+    std::set<std::string> noted_;
+};
+
+SdlPlatform::SdlPlatform(std::filesystem::path assetDir, std::filesystem::path storeFile,
+                         Size frame)
+    : assets_(std::move(assetDir)),
+      frame_(frame),
+      store_(std::make_unique<Store>(std::move(storeFile))),
+      host_(std::make_unique<Host>()),
+      audio_(assets_),
+      text_(assets_) {}
+
+SdlPlatform::~SdlPlatform() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (video_) closeVideo();
+}
+
+KeyValueStore& SdlPlatform::store() {
+    return *store_;
+}
+
+HostCalls& SdlPlatform::hostCalls() {
+    return *host_;
+}
+
+bool SdlPlatform::openDisplay(std::string& why) {
+    if (!video_) video_ = openVideo(why);
+    return video_;
+}
+
+bool SdlPlatform::makeContext() {
+    const GLContextAttrs attrs = GLView::glContextAttrs();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        windowError_ = std::string("no OpenGL ES 2.0 context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GL_SetSwapInterval(1);
+    keepLoadedLibraries();
+    return true;
+}
+
+std::unique_ptr<GLView> SdlPlatform::createGLView(std::string_view name) {
+    if (!window_ && video_) {
+        const std::string title(name);
+        // The attributes apply to the window's surface as well as to the context.
+        const GLContextAttrs attrs = GLView::glContextAttrs();
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
+        window_ =
+            SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             static_cast<int>(frame_.width), static_cast<int>(frame_.height),
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            windowError_ = std::string("no window: ") + SDL_GetError();
+        } else {
+            makeContext();
+        }
+    } else if (!video_) {
+        windowError_ = "the display was not opened";
+    }
+    return std::make_unique<GLView>(std::string(name), window_ ? drawableSize() : frame_);
+}
+
+Size SdlPlatform::drawableSize() const {
+    if (!window_) return frame_;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+void SdlPlatform::swapBuffers() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+bool SdlPlatform::recreateContext() {
+    if (!window_) return false;
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+    }
+    return makeContext();
+}
+
+Size SdlPlatform::measureText(std::string_view font, float size, std::string_view text) {
+    return text_.measure(font, size, text);
+}
+
+Vec2 SdlPlatform::toPixels(float windowX, float windowY) const {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    const Size drawable = drawableSize();
+    if (width <= 0 || height <= 0) return {windowX, windowY};
+    return {windowX * drawable.width / static_cast<float>(width),
+            windowY * drawable.height / static_cast<float>(height)};
+}
+
+void SdlPlatform::setBackground(bool background, Director& director, Application* application) {
+    if (background == background_) return;
+    background_ = background;
+    if (background) {
+        // A finger or button held when the window goes away never comes up.
+        if (mouseDown_) director.touchCancelled(0, {});
+        for (const auto& [finger, id] : fingers_)
+            director.touchCancelled(id, {});
+        mouseDown_ = false;
+        fingers_.clear();
+    }
+    if (!application) return;
+    if (background) {
+        application->applicationDidEnterBackground();
+    } else {
+        application->applicationWillEnterForeground();
+    }
+}
+
+void SdlPlatform::handle(const SDL_Event& event, Director& director, Application* application) {
+    switch (event.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            return;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    closed_ = true;
+                    return;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    setBackground(true, director, application);
+                    return;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    setBackground(false, director, application);
+                    return;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (GLView* view = director.getOpenGLView()) view->setFrameSize(drawableSize());
+                    return;
+                default:
+                    return;
+            }
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                return;
+            mouseDown_ = true;
+            director.touchBegan(0, toPixels(static_cast<float>(event.button.x),
+                                            static_cast<float>(event.button.y)));
+            return;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
+            director.touchMoved(0, toPixels(static_cast<float>(event.motion.x),
+                                            static_cast<float>(event.motion.y)));
+            return;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+                !mouseDown_)
+                return;
+            mouseDown_ = false;
+            director.touchEnded(0, toPixels(static_cast<float>(event.button.x),
+                                            static_cast<float>(event.button.y)));
+            return;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Size drawable = drawableSize();
+            const Vec2 pixel{event.tfinger.x * drawable.width, event.tfinger.y * drawable.height};
+            const auto finger = static_cast<long long>(event.tfinger.fingerId);
+            if (event.type == SDL_FINGERDOWN) {
+                int id = 1;
+                while (std::any_of(fingers_.begin(), fingers_.end(),
+                                   [id](const auto& entry) { return entry.second == id; }))
+                    ++id;
+                fingers_[finger] = id;
+                director.touchBegan(id, pixel);
+                return;
+            }
+            const auto found = fingers_.find(finger);
+            if (found == fingers_.end()) return;
+            if (event.type == SDL_FINGERMOTION) {
+                director.touchMoved(found->second, pixel);
+            } else {
+                director.touchEnded(found->second, pixel);
+                fingers_.erase(found);
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+bool SdlPlatform::pumpEvents(Director& director, Application* application) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handle(event, director, application);
+    return !closed_;
+}
+
+bool SdlPlatform::drainEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+            closed_ = true;
+        }
+    }
+    return !closed_;
+}
+
+}  // namespace eng::sdl

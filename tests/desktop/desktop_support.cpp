@@ -1,0 +1,127 @@
+#include "tests/desktop/desktop_support.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "engine/log.hpp"
+#include "engine/platform.hpp"
+
+namespace casebook::desktop_test {
+namespace fs = std::filesystem;
+
+ScratchFolder::ScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "casebook-desktop.XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+fs::path assetDir() {
+    return CASEBOOK_ASSET_DIR;
+}
+
+Rgb fillColour(const std::string& picture) {
+    const auto image = eng::gles2::readPng(assetDir() / picture);
+    if (!image) return {};
+    std::map<Rgb, size_t> counts;
+    for (size_t i = 0; i < image->rgba.size(); i += 4)
+        ++counts[{image->rgba[i], image->rgba[i + 1], image->rgba[i + 2]}];
+    return std::max_element(counts.begin(), counts.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+double shareOf(const eng::gles2::Image& image, Rgb colour, eng::Rect pixels, int tolerance) {
+    const int x0 = std::max(0, static_cast<int>(pixels.minX()));
+    const int y0 = std::max(0, static_cast<int>(pixels.minY()));
+    const int x1 = std::min(image.width, static_cast<int>(pixels.maxX()));
+    const int y1 = std::min(image.height, static_cast<int>(pixels.maxY()));
+    size_t matching = 0, total = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = image.pixel(x, y);
+            bool near = true;
+            for (int k = 0; k < 3; ++k)
+                near = near && std::abs(p[k] - colour[static_cast<size_t>(k)]) <= tolerance;
+            matching += near ? 1 : 0;
+            ++total;
+        }
+    }
+    return total ? static_cast<double>(matching) / static_cast<double>(total) : 0.0;
+}
+
+double shareOf(const eng::gles2::Image& image, Rgb colour, int tolerance) {
+    return shareOf(image, colour,
+                   {{0, 0}, {static_cast<float>(image.width), static_cast<float>(image.height)}},
+                   tolerance);
+}
+
+double meanLevel(const eng::gles2::Image& image) {
+    double sum = 0;
+    size_t count = 0;
+    for (size_t i = 0; i < image.rgba.size(); i += 4) {
+        sum += image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2];
+        count += 3;
+    }
+    return count ? sum / static_cast<double>(count) : 0.0;
+}
+
+size_t distinctColours(const eng::gles2::Image& image, size_t cap) {
+    std::set<Rgb> seen;
+    for (size_t i = 0; i < image.rgba.size() && seen.size() < cap; i += 4)
+        seen.insert({image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]});
+    return seen.size();
+}
+
+EngineOnSdl::EngineOnSdl(eng::Size frame) {
+    eng::resetMissingAssets();
+    platform_ =
+        std::make_unique<eng::sdl::SdlPlatform>(assetDir(), scratch_.path() / "store", frame);
+    director_ = std::make_unique<eng::Director>(*platform_);
+    if (!platform_->openDisplay(failure_)) return;
+    director_->setOpenGLView(platform_->createGLView("Casebook"));
+    if (!platform_->hasWindow()) {
+        failure_ = platform_->windowError();
+        return;
+    }
+    director_->getOpenGLView()->setDesignResolutionSize(1024, 768,
+                                                        eng::ResolutionPolicy::FixedHeight);
+    renderer_ = std::make_unique<eng::gles2::Renderer>(platform_->assets());
+}
+
+EngineOnSdl::~EngineOnSdl() {
+    renderer_.reset();
+    director_.reset();
+    eng::setPlatform(nullptr);
+    platform_.reset();
+}
+
+void EngineOnSdl::advance(double seconds) {
+    for (int i = 0, n = static_cast<int>(std::lround(seconds * 60)); i < n; ++i)
+        director_->mainLoop(1.0 / 60);
+}
+
+eng::gles2::Image EngineOnSdl::frame() {
+    renderer_->draw(*director_);
+    return renderer_->readFrame();
+}
+
+}  // namespace casebook::desktop_test
+
+int main(int argc, char** argv) {
+    // Software GL without a display, and silence; a driver already named in the environment
+    // (x11 under xvfb-run, say) is kept.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

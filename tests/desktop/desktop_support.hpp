@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/director.hpp"
+#include "engine/geometry.hpp"
+#include "engine/platform/gles2/image.hpp"
+#include "engine/platform/gles2/renderer.hpp"
+#include "engine/platform/sdl/sdl_platform.hpp"
+
+namespace casebook::desktop_test {
+
+using Rgb = std::array<uint8_t, 3>;
+
+// A fresh folder under the system's temporary one, removed with what it holds.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The built placeholder pack.
+std::filesystem::path assetDir();
+
+// The colour most pixels of a picture of the pack have: a placeholder's flat fill.
+Rgb fillColour(const std::string& picture);
+
+// The share of the pixels in a rectangle of the image (pixels, y down, clipped to the image)
+// within `tolerance` of the colour in every channel.
+double shareOf(const eng::gles2::Image& image, Rgb colour, eng::Rect pixels, int tolerance = 8);
+double shareOf(const eng::gles2::Image& image, Rgb colour, int tolerance = 8);
+// The mean of all channels of all pixels, 0 to 255.
+double meanLevel(const eng::gles2::Image& image);
+// How many distinct colours the image has, up to `cap`.
+size_t distinctColours(const eng::gles2::Image& image, size_t cap = 64);
+
+// The engine on the SDL platform with a window of `frame` pixels and the 1024x768 board, and a
+// renderer for it. Tear down in the order a host does: renderer, scenes, platform.
+class EngineOnSdl {
+public:
+    explicit EngineOnSdl(eng::Size frame = {1024, 768});
+    ~EngineOnSdl();
+    EngineOnSdl(const EngineOnSdl&) = delete;
+    EngineOnSdl& operator=(const EngineOnSdl&) = delete;
+
+    // Empty when the window and its context are there; what went wrong otherwise.
+    const std::string& failure() const { return failure_; }
+    eng::sdl::SdlPlatform& platform() { return *platform_; }
+    eng::Director& director() { return *director_; }
+    eng::gles2::Renderer& renderer() { return *renderer_; }
+    // Steps the director in frames of 1/60 s.
+    void advance(double seconds);
+    // Draws the frame and reads it back.
+    eng::gles2::Image frame();
+
+private:
+    ScratchFolder scratch_;
+    std::string failure_;
+    std::unique_ptr<eng::sdl::SdlPlatform> platform_;
+    std::unique_ptr<eng::Director> director_;
+    std::unique_ptr<eng::gles2::Renderer> renderer_;
+};
+
+}  // namespace casebook::desktop_test

@@ -1,0 +1,182 @@
+// The GLES2 renderer on Mesa's software GL: where and how nodes are drawn, and a lost context.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/particles.hpp"
+#include "engine/sprite.hpp"
+#include "game/app/entry.hpp"
+#include "tests/desktop/desktop_support.hpp"
+
+namespace casebook::desktop_test {
+namespace {
+
+using eng::gles2::Image;
+
+Rgb at(const Image& image, eng::Vec2 designPoint) {
+    // A 1024x768 frame: one pixel per design point, y flipped.
+    const uint8_t* p =
+        image.pixel(static_cast<int>(designPoint.x), 767 - static_cast<int>(designPoint.y));
+    return {p[0], p[1], p[2]};
+}
+
+void expectNear(Rgb actual, Rgb expected, const std::string& where) {
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(actual[k], expected[k], 3) << where << " channel " << k;
+    }
+}
+
+class RendererTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(engine_.failure(), "") << "no GL window"; }
+
+    // A scene with one picture whose parent node is the returned one.
+    eng::Sprite* show(const std::string& picture, eng::Node*& parent) {
+        auto scene = std::make_unique<eng::Scene>();
+        parent = scene->addChild(std::make_unique<eng::Node>());
+        auto* sprite = parent->addChild(eng::Sprite::create(picture));
+        // A scene that replaces another starts with the next frame.
+        engine_.director().runWithScene(std::move(scene));
+        engine_.director().mainLoop(0);
+        return sprite;
+    }
+
+    EngineOnSdl engine_;
+};
+
+struct TransformCase {
+    const char* name;
+    std::function<void(eng::Sprite&, eng::Node& parent)> arrange;
+    // Design points and what each shows, from the picture's fill colour.
+    std::vector<std::pair<eng::Vec2, std::function<Rgb(Rgb fill)>>> expected;
+};
+
+Rgb same(Rgb fill) {
+    return fill;
+}
+Rgb black(Rgb) {
+    return {0, 0, 0};
+}
+
+TEST_F(RendererTest, DrawsEachNodeWithItsTransformOpacityAndColour) {
+    // "tittle.png" is 620x190; placed at the board's centre unless a case moves it.
+    const TransformCase cases[] = {
+        {"plain",
+         [](eng::Sprite&, eng::Node&) {},
+         {{{762, 384}, same}, {{512, 464}, same}, {{832, 384}, black}, {{512, 489}, black}}},
+        {"anchor at the left edge, turned a quarter clockwise",
+         [](eng::Sprite& s, eng::Node&) {
+             s.setAnchorPoint({0.0f, 0.5f});
+             s.setRotation(90);
+         },
+         {{{512, 234}, same}, {{512, 534}, black}, {{762, 384}, black}}},
+        {"half as wide",
+         [](eng::Sprite& s, eng::Node&) { s.setScale(0.5f, 1.0f); },
+         {{{632, 384}, same}, {{672, 384}, black}, {{512, 464}, same}}},
+        {"a quarter as high",
+         [](eng::Sprite& s, eng::Node&) { s.setScaleY(0.25f); },
+         {{{762, 384}, same}, {{512, 424}, black}}},
+        {"moved by its parent, which is scaled",
+         [](eng::Sprite&, eng::Node& parent) {
+             parent.setPosition(-512, -384);
+             parent.setScale(2);
+         },
+         {{{512, 384 + 170}, same}, {{512, 384 + 200}, black}}},
+        {"half opacity over black",
+         [](eng::Sprite& s, eng::Node&) { s.setOpacity(128); },
+         {{{762, 384},
+           [](Rgb fill) {
+               return Rgb{static_cast<uint8_t>(fill[0] * 128 / 255),
+                          static_cast<uint8_t>(fill[1] * 128 / 255),
+                          static_cast<uint8_t>(fill[2] * 128 / 255)};
+           }}}},
+        {"tinted red",
+         [](eng::Sprite& s, eng::Node&) {
+             s.setColor({255, 0, 0});
+         },
+         {{{762, 384},
+           [](Rgb fill) {
+               return Rgb{fill[0], 0, 0};
+           }}}},
+        {"a hidden parent hides it",
+         [](eng::Sprite&, eng::Node& parent) { parent.setVisible(false); },
+         {{{762, 384}, black}, {{512, 464}, black}}},
+    };
+    const Rgb fill = fillColour("tittle.png");
+    for (const TransformCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Node* parent = nullptr;
+        eng::Sprite* sprite = show("tittle.png", parent);
+        sprite->setPosition(512, 384);
+        c.arrange(*sprite, *parent);
+        const Image frame = engine_.frame();
+        for (const auto& [point, colour] : c.expected) {
+            expectNear(at(frame, point), colour(fill),
+                       "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")");
+        }
+    }
+}
+
+TEST_F(RendererTest, DrawsLabelsFromTheirFontInsideTheirBox) {
+    auto scene = std::make_unique<eng::Scene>();
+    auto* label = scene->addChild(eng::Label::create("Casebook", "Arial.ttf", 48));
+    label->setPosition(512, 384);
+    engine_.director().runWithScene(std::move(scene));
+    const eng::Size box = label->contentSize();
+    ASSERT_GT(box.width, 100);
+    ASSERT_GT(box.height, 30);
+    const Image frame = engine_.frame();
+    const eng::Rect inside{{512 - box.width / 2, 384 - box.height / 2}, box};
+    const double ink = shareOf(frame, {255, 255, 255}, inside, 40);
+    EXPECT_GT(ink, 0.05);
+    EXPECT_LT(ink, 0.6);
+    // Nothing outside the box: the whole frame's white is the box's.
+    EXPECT_NEAR(shareOf(frame, {255, 255, 255}, 40) * 1024 * 768, ink * box.width * box.height,
+                box.width * box.height * 0.02 + 4);
+}
+
+TEST_F(RendererTest, DrawsParticlesAroundTheirEmitter) {
+    auto scene = std::make_unique<eng::Scene>();
+    auto* sparkles = scene->addChild(eng::ParticleSystem::create("bg.plist"));
+    sparkles->setPosition(512, 384);
+    engine_.director().runWithScene(std::move(scene));
+    engine_.advance(3);
+    ASSERT_FALSE(sparkles->particles().empty());
+    const Image frame = engine_.frame();
+    EXPECT_LT(shareOf(frame, {0, 0, 0}, 4), 0.999);
+}
+
+// The game's title drawn, the context thrown away and a new one made, as the Android host does
+// on resume: the next frame is the same picture, from pictures that are not decoded again.
+TEST(RendererContext, ANewContextDrawsTheSamePicture) {
+    EngineOnSdl engine({640, 480});
+    ASSERT_EQ(engine.failure(), "");
+    const std::unique_ptr<eng::Application> app = casebook::createApplication();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    engine.advance(3.5);
+
+    const Image before = engine.frame();
+    ASSERT_GE(distinctColours(before), 8u);
+    const size_t decoded = engine.renderer().stats().decodedPictures;
+    ASSERT_GT(engine.renderer().stats().textures, 0u);
+
+    engine.renderer().contextLost();
+    ASSERT_TRUE(engine.platform().recreateContext()) << engine.platform().windowError();
+    EXPECT_EQ(engine.renderer().stats().textures, 0u);
+    const Image after = engine.frame();
+
+    ASSERT_EQ(after.width, before.width);
+    ASSERT_EQ(after.height, before.height);
+    size_t differing = 0;
+    for (size_t i = 0; i < before.rgba.size(); ++i)
+        differing += std::abs(before.rgba[i] - after.rgba[i]) > 1 ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(engine.renderer().stats().decodedPictures, decoded);
+    EXPECT_GT(engine.renderer().stats().textures, 0u);
+}
+
+}  // namespace
+}  // namespace casebook::desktop_test

@@ -1,0 +1,169 @@
+// The game in the desktop host, driven by a script, checked by its screenshots: what each screen
+// must show, not how every pixel looks.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "tests/desktop/desktop_support.hpp"
+
+namespace casebook::desktop_test {
+namespace {
+
+namespace fs = std::filesystem;
+using eng::gles2::Image;
+
+struct Frame {
+    int width, height;
+};
+
+struct Shots {
+    int status = -1;
+    std::string output;
+    Image title, midFade, levelSelect, caseOne;
+};
+
+// The title after its slides, the middle of the fade to the level select (0.25 s into 0.5 s),
+// the level select, and case 1's board, in one run of the game.
+constexpr const char* kScript = R"(wait 3.5
+shot "{dir}/title.png"
+tap-picture "Main_PLAY.png"
+wait 0.25
+shot "{dir}/mid.png"
+wait 1
+expect-scene LevelScene
+shot "{dir}/select.png"
+tap-picture "Level_1.png"
+wait 1
+expect-scene LevelScene1
+)";
+
+std::string withFolder(std::string text, const std::string& folder) {
+    for (size_t at; (at = text.find("{dir}")) != std::string::npos;)
+        text.replace(at, 5, folder);
+    return text;
+}
+
+const Shots& shotsAt(Frame frame) {
+    static std::map<std::pair<int, int>, Shots> runs;
+    const auto key = std::make_pair(frame.width, frame.height);
+    if (const auto found = runs.find(key); found != runs.end()) return found->second;
+    Shots& shots = runs[key];
+    const ScratchFolder scratch;
+    const fs::path dir = scratch.path();
+    std::ofstream(dir / "run.sim") << withFolder(kScript, dir.string());
+    const std::string command =
+        std::string("'") + CASEBOOK_DESKTOP_PATH + "' --script '" + (dir / "run.sim").string() +
+        "' --store '" + (dir / "store").string() + "' --frame " + std::to_string(frame.width) +
+        "x" + std::to_string(frame.height) + " --screenshot '" + (dir / "case1.png").string() +
+        "' >'" + (dir / "out.txt").string() + "' 2>&1";
+    shots.status = std::system(command.c_str());
+    std::ifstream out(dir / "out.txt");
+    shots.output.assign(std::istreambuf_iterator<char>(out), {});
+    auto read = [&](const char* name) { return eng::gles2::readPng(dir / name).value_or(Image{}); };
+    shots.title = read("title.png");
+    shots.midFade = read("mid.png");
+    shots.levelSelect = read("select.png");
+    shots.caseOne = read("case1.png");
+    return shots;
+}
+
+// A design point's frame pixel (y down) and the frame pixels per design point across.
+struct Board {
+    float scale, visibleWidth;
+    explicit Board(Frame frame)
+        : scale(static_cast<float>(frame.height) / 768.0f),
+          visibleWidth(std::ceil(static_cast<float>(frame.width) / scale)) {}
+    eng::Vec2 pixel(float x, float y) const {
+        return {visibleWidth / 1024.0f * x * scale, (768.0f - y) * scale};
+    }
+    // A box of design size w x h around a design point, as the game places scaled pictures.
+    eng::Rect box(float x, float y, float w, float h) const {
+        const eng::Vec2 centre = pixel(x, y);
+        const float across = visibleWidth / 1024.0f * w * scale;
+        return {{centre.x - across / 2, centre.y - h * scale / 2}, {across, h * scale}};
+    }
+};
+
+class ScreenshotTest : public testing::TestWithParam<Frame> {
+protected:
+    void SetUp() override {
+        shots_ = &shotsAt(GetParam());
+        ASSERT_EQ(shots_->status, 0) << shots_->output;
+    }
+    static void expectFullFrame(const Image& image, Frame frame) {
+        EXPECT_EQ(image.width, frame.width);
+        EXPECT_EQ(image.height, frame.height);
+    }
+    static void expectDrawn(const Image& image) {
+        // Several placeholder pictures at least: a blank or single-colour frame has one or two.
+        EXPECT_GE(distinctColours(image), 8u);
+        EXPECT_GT(meanLevel(image), 40.0);
+    }
+    const Shots* shots_ = nullptr;
+};
+
+TEST_P(ScreenshotTest, TitleShowsItsPicturesWithTheTitleWhereItStands) {
+    const Frame frame = GetParam();
+    const Image& title = shots_->title;
+    expectFullFrame(title, frame);
+    expectDrawn(title);
+    // "tittle.png" (620x190 at (510, 612), pulsing between 0.9 and 1): the middle half of its
+    // box is its fill colour, under a few particles and its own name.
+    const Board board(frame);
+    EXPECT_GT(shareOf(title, fillColour("tittle.png"), board.box(510, 612, 310, 95)), 0.6);
+    // The background shows around it.
+    EXPECT_GT(shareOf(title, fillColour("mainscreen_bg_1.png")), 0.3);
+    EXPECT_LT(shareOf(title, fillColour("tittle.png"), board.box(510, 420, 200, 40)), 0.05);
+}
+
+TEST_P(ScreenshotTest, MiddleOfTheFadeIsBlack) {
+    const Image& dark = shots_->midFade;
+    expectFullFrame(dark, GetParam());
+    EXPECT_LT(meanLevel(dark), 0.05 * meanLevel(shots_->title));
+    EXPECT_GT(shareOf(dark, {0, 0, 0}, 4), 0.95);
+}
+
+TEST_P(ScreenshotTest, LevelSelectAndCaseOneShowTheirBoards) {
+    const Frame frame = GetParam();
+    const std::pair<const Image*, const char*> screens[] = {
+        {&shots_->levelSelect, "level_bg.png"},
+        {&shots_->caseOne, "L1_bg.png"},
+    };
+    for (const auto& [image, background] : screens) {
+        SCOPED_TRACE(background);
+        expectFullFrame(*image, frame);
+        expectDrawn(*image);
+        EXPECT_GT(shareOf(*image, fillColour(background)), 0.3);
+    }
+    EXPECT_LT(shareOf(shots_->caseOne, fillColour("level_bg.png")), 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ScreenshotTest,
+                         testing::Values(Frame{1024, 768}, Frame{1920, 1080}),
+                         [](const testing::TestParamInfo<Frame>& param) {
+                             return std::to_string(param.param.width) + "x" +
+                                    std::to_string(param.param.height);
+                         });
+
+TEST(DesktopHost, WithoutADisplayItNamesTheSimulator) {
+    const ScratchFolder scratch;
+    const fs::path out = scratch.path() / "out.txt";
+    const std::string command =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") +
+        CASEBOOK_DESKTOP_PATH + "' --store '" + (scratch.path() / "store").string() + "' >'" +
+        out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    std::ifstream in(out);
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(text.find("casebook-sim"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace casebook::desktop_test
