@@ -5,40 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "bench/benchmarks.hpp"
 #include "bench/driver.hpp"
-#include "engine/node.hpp"
-#include "game/cases/case_table.hpp"
-#include "game/common/progress.hpp"
-#include "game/frontend/HelloWorld.hpp"
-#include "game/frontend/LevelScene.hpp"
+#include "bench/scenes.hpp"
 
 namespace casebook::bench {
 namespace {
 
-using Factory = std::unique_ptr<eng::Scene> (*)();
-
-struct Build {
-    std::string name;
-    Factory factory;
-};
-
-std::vector<Build> scenes() {
-    std::vector<Build> builds = {{"HelloWorld", &HelloWorld::createScene},
-                                 {"LevelScene", &LevelScene::createScene}};
-    for (int n = kFirstCase; n <= kLastCase; ++n) {
-        if (const Factory factory = caseSceneFactory(n)) {
-            builds.push_back({"LevelScene" + std::to_string(n), factory});
-        }
-    }
-    // PUZZLE SCENES: no table of the puzzle scenes by case number exists yet (each case's row
-    // holds its own `puzzleScene`). Once game/puzzle/ or game/cases/ has one, add its scenes
-    // here as "Puzzle" + N, as the case scenes are added above.
-    return builds;
-}
+using Factory = SceneFactory;
 
 // CPU time of a build as a share of the 0.5 s fade, in percent.
 void setFadeShare(benchmark::State& state, double cpu) {
@@ -82,7 +57,7 @@ void buildCold(benchmark::State& state, Factory factory) {
 }  // namespace
 
 void registerSceneBenchmarks() {
-    for (const Build& build : scenes()) {
+    for (const SceneBuild& build : sceneBuilds()) {
         benchmark::RegisterBenchmark(("build/headless_cold/" + build.name).c_str(), buildCold,
                                      build.factory)
             ->Unit(benchmark::kMicrosecond);
