@@ -3,9 +3,6 @@
 
 #include <SDL.h>
 
-#include <cerrno>
-#include <charconv>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/director.hpp"
 #include "engine/log.hpp"
@@ -21,13 +17,13 @@
 #include "engine/platform/sdl/frame_clock.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
 #include "game/app/entry.hpp"
+#include "hosts/sim/options.hpp"
 #include "hosts/sim/simulator.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kUsageError = 2;
 // play.sh falls back to the simulator on this one.
 constexpr int kNoDisplay = 3;
 
@@ -59,79 +55,26 @@ simulator casebook-sim plays the same scripts. SDL_VIDEODRIVER=offscreen draws i
 instead of a window, for screenshots on a machine without a display.
 )";
 
-struct Arguments {
-    casebook::sim::Options options;
-    std::optional<fs::path> store;
-    std::optional<std::string> script;
+struct Arguments : casebook::sim::CommandLine {
     std::optional<fs::path> screenshot;
-    bool help = false;
 };
 
-template <class T>
-bool parseWhole(std::string_view text, T& out) {
-    const char* end = text.data() + text.size();
-    const auto [rest, error] = std::from_chars(text.data(), end, out);
-    return error == std::errc() && rest == end;
-}
-
-bool parseFrame(std::string_view text, eng::Size& frame) {
-    const size_t x = text.find('x');
-    if (x == std::string_view::npos) return false;
-    unsigned width = 0, height = 0;
-    if (!parseWhole(text.substr(0, x), width) || !parseWhole(text.substr(x + 1), height)) {
-        return false;
-    }
-    if (width == 0 || height == 0 || width > 16384 || height > 16384) return false;
-    frame = {static_cast<float>(width), static_cast<float>(height)};
-    return true;
-}
-
 std::string parseArguments(int argc, char** argv, Arguments& args) {
-    std::vector<std::string_view> rest(argv + 1, argv + argc);
-    for (size_t i = 0; i < rest.size(); ++i) {
-        std::string_view arg = rest[i];
-        if (arg == "--help" || arg == "-h") {
-            args.help = true;
-            continue;
-        }
-        if (arg == "-" || !arg.starts_with('-')) {
-            if (args.script) return "more than one script";
-            args.script = std::string(arg);
-            continue;
-        }
-        if (!arg.starts_with("--")) return "unknown option " + std::string(arg);
-        std::string_view value;
-        if (const size_t equals = arg.find('='); equals != std::string_view::npos) {
-            value = arg.substr(equals + 1);
-            arg = arg.substr(0, equals);
-        } else if (i + 1 < rest.size()) {
-            value = rest[++i];
-        } else {
-            return std::string(arg) + " needs a value";
-        }
-        if (arg == "--assets") {
-            args.options.assets = fs::path(value);
-        } else if (arg == "--store") {
-            args.store = fs::path(value);
-        } else if (arg == "--script") {
-            if (args.script) return "more than one script";
-            args.script = std::string(value);
-        } else if (arg == "--screenshot") {
-            args.screenshot = fs::path(value);
-        } else if (arg == "--frame") {
-            if (!parseFrame(value, args.options.frame)) {
-                return "--frame wants WIDTHxHEIGHT in pixels, not " + std::string(value);
-            }
-        } else if (arg == "--dt") {
-            double dt = 0;
-            if (!parseWhole(value, dt) || !(dt >= 1e-6) || dt > 10) {
-                return "--dt wants a number of seconds from 0.000001 to 10, not " +
-                       std::string(value);
-            }
-            args.options.dt = dt;
-        } else {
-            return "unknown option " + std::string(arg);
-        }
+    const casebook::sim::ExtraOptions extra = {
+        {"--script",
+         [&](std::string_view value) -> std::string {
+             if (args.script) return "more than one script";
+             args.script = std::string(value);
+             return {};
+         }},
+        {"--screenshot",
+         [&](std::string_view value) -> std::string {
+             args.screenshot = fs::path(value);
+             return {};
+         }},
+    };
+    if (auto bad = casebook::sim::parseCommandLine(argc, argv, args, 16384, extra); !bad.empty()) {
+        return bad;
     }
     if (args.screenshot && !args.script) return "--screenshot needs a script";
     return {};
@@ -250,18 +193,10 @@ int play(const Arguments& args) {
 int main(int argc, char** argv) {
     Arguments args;
     args.options.assets = CASEBOOK_ASSET_DIR;
-    if (const std::string bad = parseArguments(argc, argv, args); !bad.empty()) {
-        std::cerr << "casebook: " << bad << " (see --help)\n";
-        return kUsageError;
-    }
-    if (args.help) {
-        std::cout << kHelp;
-        return 0;
-    }
-    std::error_code error;
-    if (!fs::is_directory(args.options.assets, error)) {
-        std::cerr << "casebook: no asset folder " << args.options.assets << '\n';
-        return kUsageError;
+    const std::string bad = parseArguments(argc, argv, args);
+    if (const auto done = casebook::sim::settleCommandLine("casebook", bad, args.help, kHelp,
+                                                           args.options.assets)) {
+        return *done;
     }
 
     // Before anything else: a machine without a display gets told where to go.
@@ -289,13 +224,7 @@ int main(int argc, char** argv) {
 
     if (!args.script) return play(args);
     std::ifstream file;
-    if (*args.script != "-") {
-        file.open(*args.script);
-        if (!file) {
-            std::cerr << "casebook: cannot read script " << *args.script << ": "
-                      << std::strerror(errno) << '\n';
-            return kUsageError;
-        }
-    }
-    return runScript(args, file.is_open() ? static_cast<std::istream&>(file) : std::cin);
+    std::istream* script = casebook::sim::openScript("casebook", *args.script, file);
+    if (!script) return casebook::sim::kUsageError;
+    return runScript(args, *script);
 }

@@ -14,6 +14,7 @@
 #include "engine/menu.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/sprite.hpp"
+#include "hosts/sim/touch.hpp"
 
 namespace casebook::sim {
 namespace {
@@ -104,7 +105,7 @@ struct Target {
     double weight = 0;
 };
 
-enum class Phase { Began, Moved, Ended, Cancelled };
+using Phase = TouchPhase;
 
 }  // namespace
 
@@ -304,20 +305,7 @@ private:
         const eng::Vec2 pixel = phase == Phase::Cancelled ? lastPixel_ : boardToPixel(board);
         if (id == 0) lastPixel_ = pixel;
         ++sceneInputs_;
-        switch (phase) {
-            case Phase::Began:
-                director_->touchBegan(id, pixel);
-                break;
-            case Phase::Moved:
-                director_->touchMoved(id, pixel);
-                break;
-            case Phase::Ended:
-                director_->touchEnded(id, pixel);
-                break;
-            case Phase::Cancelled:
-                director_->touchCancelled(id, pixel);
-                break;
-        }
+        sendTouch(*director_, id, phase, pixel);
     }
 
     // --- what is on screen ---

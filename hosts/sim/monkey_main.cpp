@@ -1,11 +1,8 @@
 // casebook-monkey: runs the game under seeded random input and checks that it never crashes,
 // freezes, loses progress or grows without bound.
 
-#include <unistd.h>
-
-#include <charconv>
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,19 +11,19 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "game/app/entry.hpp"
 #include "game/common/game_state.hpp"
 #include "game/common/progress.hpp"
 #include "hosts/sim/monkey.hpp"
+#include "hosts/sim/options.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kUsageError = 2;
+using casebook::sim::parseFrame;
+using casebook::sim::parseWhole;
+using casebook::sim::takeValue;
 
 constexpr std::string_view kHelp =
     R"(usage: casebook-monkey [--seed S] [--runs K] [--events N] [--frame WxH] [--assets DIR]
@@ -48,13 +45,6 @@ Options:
   --partial-pack  missing files are not faults
   --verbose       a line per run: its events, scenes and pictures
 )";
-
-template <class T>
-bool parseWhole(std::string_view text, T& out) {
-    const char* end = text.data() + text.size();
-    const auto [rest, error] = std::from_chars(text.data(), end, out);
-    return error == std::errc() && rest == end;
-}
 
 struct Arguments {
     casebook::sim::MonkeyOptions options;
@@ -82,14 +72,7 @@ std::string parseArguments(int argc, char** argv, Arguments& args) {
             continue;
         }
         std::string_view value;
-        if (const size_t equals = arg.find('='); equals != std::string_view::npos) {
-            value = arg.substr(equals + 1);
-            arg = arg.substr(0, equals);
-        } else if (i + 1 < rest.size()) {
-            value = rest[++i];
-        } else {
-            return std::string(arg) + " needs a value";
-        }
+        if (auto bad = takeValue(rest, i, arg, value); !bad.empty()) return bad;
         const std::string bad = std::string(arg) + " does not take " + std::string(value);
         if (arg == "--seed") {
             if (!parseWhole(value, args.options.seed)) return bad;
@@ -98,17 +81,10 @@ std::string parseArguments(int argc, char** argv, Arguments& args) {
         } else if (arg == "--events") {
             if (!parseWhole(value, args.options.events) || args.options.events < 0) return bad;
         } else if (arg == "--frame") {
-            const size_t x = value.find('x');
-            unsigned width = 0, height = 0;
-            if (x == std::string_view::npos || !parseWhole(value.substr(0, x), width) ||
-                !parseWhole(value.substr(x + 1), height) || width == 0 || height == 0 ||
-                width > 65536 || height > 65536) {
-                return bad;
-            }
-            args.options.frame = {static_cast<float>(width), static_cast<float>(height)};
+            if (!parseFrame(value, args.options.frame, 65536)) return bad;
             args.frameGiven = true;
         } else if (arg == "--assets") {
-            args.options.assets = fs::path(value);
+            args.options.assets = std::filesystem::path(value);
         } else if (arg == "--script") {
             args.script = std::string(value);
         } else {
@@ -116,14 +92,6 @@ std::string parseArguments(int argc, char** argv, Arguments& args) {
         }
     }
     return {};
-}
-
-fs::path makeScratch() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        (fs::path(base && *base ? base : "/tmp") / "casebook-monkey.XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return {};
-    return pattern;
 }
 
 std::unique_ptr<eng::Application> freshProcess() {
@@ -137,18 +105,10 @@ std::unique_ptr<eng::Application> freshProcess() {
 int main(int argc, char** argv) {
     Arguments args;
     args.options.assets = CASEBOOK_ASSET_DIR;
-    if (const std::string bad = parseArguments(argc, argv, args); !bad.empty()) {
-        std::cerr << "casebook-monkey: " << bad << " (see --help)\n";
-        return kUsageError;
-    }
-    if (args.help) {
-        std::cout << kHelp;
-        return 0;
-    }
-    std::error_code error;
-    if (!fs::is_directory(args.options.assets, error)) {
-        std::cerr << "casebook-monkey: no asset folder " << args.options.assets << '\n';
-        return kUsageError;
+    const std::string bad = parseArguments(argc, argv, args);
+    if (const auto done = casebook::sim::settleCommandLine("casebook-monkey", bad, args.help, kHelp,
+                                                           args.options.assets)) {
+        return *done;
     }
     for (int c = casebook::kFirstCase + 1; c <= casebook::kLastCase; ++c)
         args.options.progressKeys.push_back({casebook::unlockKey(c), casebook::openingValue(c)});
@@ -162,14 +122,17 @@ int main(int argc, char** argv) {
     for (uint64_t run = 0; run < args.runs; ++run) {
         casebook::sim::MonkeyOptions options = args.options;
         options.seed = firstSeed + run;
-        options.scratch = makeScratch();
-        if (options.scratch.empty()) {
-            std::cerr << "casebook-monkey: cannot make a temporary folder\n";
-            return 1;
-        }
         std::ostringstream script;
-        const auto result = casebook::sim::runMonkey(options, freshProcess, &script);
-        fs::remove_all(options.scratch, error);
+        casebook::sim::MonkeyResult result;
+        {
+            const casebook::sim::TemporaryFolder scratch("casebook-monkey");
+            if (scratch.path().empty()) {
+                std::cerr << "casebook-monkey: cannot make a temporary folder\n";
+                return 1;
+            }
+            options.scratch = scratch.path();
+            result = casebook::sim::runMonkey(options, freshProcess, &script);
+        }
         events += result.events;
         relaunches += result.relaunches;
         won += result.progressWrites;

@@ -16,6 +16,7 @@
 #include "engine/menu.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/sprite.hpp"
+#include "hosts/sim/touch.hpp"
 
 namespace casebook::sim {
 namespace {
@@ -260,7 +261,7 @@ public:
     }
 
 private:
-    enum class Phase { Began, Moved, Ended };
+    using Phase = TouchPhase;
 
     void emit(std::string_view event) {
         trace_ << stamp(director_ ? director_->clock() : finalClock_) << event << '\n';
@@ -296,17 +297,7 @@ private:
 
     void send(int id, Phase phase, eng::Vec2 pixel) {
         lastPixel_[static_cast<size_t>(id)] = pixel;
-        switch (phase) {
-            case Phase::Began:
-                director_->touchBegan(id, pixel);
-                break;
-            case Phase::Moved:
-                director_->touchMoved(id, pixel);
-                break;
-            case Phase::Ended:
-                director_->touchEnded(id, pixel);
-                break;
-        }
+        sendTouch(*director_, id, phase, pixel);
     }
 
     std::string wait(const Words& words) {

@@ -1,0 +1,122 @@
+#include "hosts/sim/options.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+namespace casebook::sim {
+
+namespace fs = std::filesystem;
+
+bool parseFrame(std::string_view text, eng::Size& frame, unsigned largest) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    unsigned width = 0, height = 0;
+    if (!parseWhole(text.substr(0, x), width) || !parseWhole(text.substr(x + 1), height)) {
+        return false;
+    }
+    if (width == 0 || height == 0 || width > largest || height > largest) return false;
+    frame = {static_cast<float>(width), static_cast<float>(height)};
+    return true;
+}
+
+std::string takeValue(const std::vector<std::string_view>& words, size_t& at,
+                      std::string_view& name, std::string_view& value) {
+    name = words[at];
+    if (const size_t equals = name.find('='); equals != std::string_view::npos) {
+        value = name.substr(equals + 1);
+        name = name.substr(0, equals);
+    } else if (at + 1 < words.size()) {
+        value = words[++at];
+    } else {
+        return std::string(name) + " needs a value";
+    }
+    return {};
+}
+
+std::string parseCommandLine(int argc, char** argv, CommandLine& line, unsigned largestFrame,
+                             const ExtraOptions& extra) {
+    const std::vector<std::string_view> words(argv + 1, argv + argc);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        if (word == "--help" || word == "-h") {
+            line.help = true;
+            continue;
+        }
+        if (word == "-" || !word.starts_with('-')) {
+            if (line.script) return "more than one script";
+            line.script = std::string(word);
+            continue;
+        }
+        if (!word.starts_with("--")) return "unknown option " + std::string(word);
+        std::string_view name, value;
+        if (auto bad = takeValue(words, i, name, value); !bad.empty()) return bad;
+        if (name == "--assets") {
+            line.options.assets = fs::path(value);
+        } else if (name == "--store") {
+            line.store = fs::path(value);
+        } else if (name == "--frame") {
+            if (!parseFrame(value, line.options.frame, largestFrame)) {
+                return "--frame wants WIDTHxHEIGHT in pixels, not " + std::string(value);
+            }
+        } else if (name == "--dt") {
+            double dt = 0;
+            if (!parseWhole(value, dt) || !(dt >= 1e-6) || dt > 10) {
+                return "--dt wants a number of seconds from 0.000001 to 10, not " +
+                       std::string(value);
+            }
+            line.options.dt = dt;
+        } else if (const auto own = extra.find(name); own != extra.end()) {
+            if (auto bad = own->second(value); !bad.empty()) return bad;
+        } else {
+            return "unknown option " + std::string(name);
+        }
+    }
+    return {};
+}
+
+std::optional<int> settleCommandLine(std::string_view program, const std::string& bad, bool help,
+                                     std::string_view helpText, const fs::path& assets) {
+    if (!bad.empty()) {
+        std::cerr << program << ": " << bad << " (see --help)\n";
+        return kUsageError;
+    }
+    if (help) {
+        std::cout << helpText;
+        return 0;
+    }
+    std::error_code error;
+    if (!fs::is_directory(assets, error)) {
+        std::cerr << program << ": no asset folder " << assets << '\n';
+        return kUsageError;
+    }
+    return std::nullopt;
+}
+
+std::istream* openScript(std::string_view program, const std::string& name, std::ifstream& file) {
+    if (name == "-") return &std::cin;
+    file.open(name);
+    if (!file) {
+        std::cerr << program << ": cannot read script " << name << ": " << std::strerror(errno)
+                  << '\n';
+        return nullptr;
+    }
+    return &file;
+}
+
+TemporaryFolder::TemporaryFolder(std::string_view prefix) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        (fs::path(base && *base ? base : "/tmp") / (std::string(prefix) + ".XXXXXX")).string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+}  // namespace casebook::sim

@@ -1,0 +1,80 @@
+#pragma once
+
+// The command line the simulator's programs and the desktop host share.
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "engine/geometry.hpp"
+#include "hosts/sim/simulator.hpp"
+
+namespace casebook::sim {
+
+constexpr int kUsageError = 2;
+
+// Reads all of `text` as a number.
+template <class T>
+bool parseWhole(std::string_view text, T& out) {
+    const char* end = text.data() + text.size();
+    const auto [rest, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && rest == end;
+}
+
+// WIDTHxHEIGHT in pixels, each side from 1 to `largest`.
+bool parseFrame(std::string_view text, eng::Size& frame, unsigned largest);
+
+// Takes the value of `--name VALUE` or `--name=VALUE` at `words[at]`, moving `at` past it and
+// leaving the bare name in `name`; returns what is wrong.
+std::string takeValue(const std::vector<std::string_view>& words, size_t& at,
+                      std::string_view& name, std::string_view& value);
+
+struct CommandLine {
+    Options options;
+    std::optional<std::filesystem::path> store;
+    std::optional<std::string> script;
+    bool help = false;
+};
+
+// A host's own option: takes the value and returns what is wrong with it.
+using ExtraOptions = std::map<std::string_view, std::function<std::string(std::string_view)>>;
+
+// Reads --assets, --frame (sides up to `largestFrame`), --store, --dt, --help and one script
+// word, besides `extra`; returns what is wrong.
+std::string parseCommandLine(int argc, char** argv, CommandLine& line, unsigned largestFrame,
+                             const ExtraOptions& extra = {});
+
+// What every program does first: reports a bad command line, prints `help` or finds the
+// asset folder missing. Returns the exit status when the program is done already.
+std::optional<int> settleCommandLine(std::string_view program, const std::string& bad, bool help,
+                                     std::string_view helpText,
+                                     const std::filesystem::path& assets);
+
+// The script called `name` ("-" is standard input), opened into `file` when it is a file; null,
+// reported on standard error, when it cannot be read.
+std::istream* openScript(std::string_view program, const std::string& name, std::ifstream& file);
+
+// A folder of our own, `<prefix>.XXXXXX` under $TMPDIR (or /tmp), removed with everything in it
+// at the end; its path is empty when it could not be made.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(std::string_view prefix);
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace casebook::sim
