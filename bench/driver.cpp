@@ -91,11 +91,21 @@ bool casePlayable(int caseNumber) {
            caseScript(caseNumber, "arrest_right");
 }
 
+// The win up to the return to the level select; some cases' scripts go on into the next case,
+// which the play-through opens itself.
+std::string untilLevelSelect(std::string script) {
+    constexpr std::string_view back = "expect-scene LevelScene\n";
+    if (const auto at = script.rfind(back); at != std::string::npos) {
+        script.erase(at + back.size());
+    }
+    return script;
+}
+
 std::string casePlay(int caseNumber) {
     if (!casePlayable(caseNumber)) return {};
     std::string script = openCaseFromSelect(caseNumber) + *caseScript(caseNumber, "search");
     if (auto puzzle = caseScript(caseNumber, "puzzle")) script += *puzzle;
-    return script + *caseScript(caseNumber, "arrest_right");
+    return script + untilLevelSelect(*caseScript(caseNumber, "arrest_right"));
 }
 
 std::string fullPlayThrough(int* played) {
