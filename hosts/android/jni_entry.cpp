@@ -7,11 +7,14 @@
 // UI thread.
 #include "hosts/android/jni_entry.hpp"
 
+#include <EGL/egl.h>
+#include <GLES2/gl2.h>
 #include <jni.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -27,7 +30,9 @@
 #include "engine/log.hpp"
 #include "engine/platform/android/android_platform.hpp"
 #include "engine/platform/android/jni_bridge.hpp"
+#include "engine/platform/gles2/renderer.hpp"
 #include "game/app/native_entry.hpp"
+#include "hosts/android/diagnostic_context.hpp"
 
 namespace {
 
@@ -118,6 +123,11 @@ struct Host {
     std::unique_ptr<eng::Director> director;
     std::optional<Clock::time_point> lastFrame;
     casebook::android_host::FrameDraw draw;
+    std::unique_ptr<eng::gles2::Renderer> renderer;
+    // A texture of the host's own in the context the renderer's objects live in: still there, the
+    // context is the same one (a handle may be reused once its context is destroyed).
+    GLuint contextMark = 0;
+    bool saidNoContext = false;
 };
 
 Host& host() {
@@ -167,6 +177,36 @@ void dispatch(eng::Director& director, const TouchEvent& touch) {
     }
 }
 
+GLuint markContext() {
+    GLuint mark = 0;
+    glGenTextures(1, &mark);
+    glBindTexture(GL_TEXTURE_2D, mark);  // the name becomes a texture only once bound
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return mark;
+}
+
+// A surface comes with the first context, with the same one at a new size, or with a new context
+// after the old one went with every object in it (the app came back from the background).
+void attachRenderer(Host& h) {
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT) {
+        if (!h.saidNoContext) {
+            eng::platformLog(eng::LogPriority::Info, kTag,
+                             "no EGL context is current: frames are not drawn");
+        }
+        h.saidNoContext = true;
+        return;
+    }
+    if (h.renderer && h.contextMark && glIsTexture(h.contextMark)) return;
+    if (h.renderer) {
+        h.renderer->contextLost();
+    } else {
+        h.renderer = std::make_unique<eng::gles2::Renderer>(h.platform->assets());
+        casebook::android_host::setFrameDraw(
+            [renderer = h.renderer.get()](eng::Director& director) { renderer->draw(director); });
+    }
+    h.contextMark = markContext();
+}
+
 void surfaceCreated(jint width, jint height) {
     Host& h = host();
     if (width <= 0 || height <= 0) {
@@ -177,6 +217,7 @@ void surfaceCreated(jint width, jint height) {
     if (h.director) {
         h.platform->setSurfaceSize(size);
         h.director->getOpenGLView()->setFrameSize(size);
+        attachRenderer(h);
         return;
     }
     std::optional<Paths> paths;
@@ -197,6 +238,7 @@ void surfaceCreated(jint width, jint height) {
     h.director->setOpenGLView(h.platform->createGLView("Casebook"));
     h.launched.store(true);
     app->applicationDidFinishLaunching();
+    attachRenderer(h);
 }
 
 void render() {
@@ -372,6 +414,58 @@ JNIEXPORT jobjectArray JNICALL Java_org_casebook_app_CasebookNative_nativeTakeLo
         env->DeleteLocalRef(line);
     }
     return out;
+}
+
+// Makes a GL ES 2.0 context with an off-screen surface of the given size current on the calling
+// thread, in place of the one made before (whose objects go with it). False when EGL cannot.
+JNIEXPORT jboolean JNICALL Java_org_casebook_app_CasebookNative_nativeDiagnosticMakeContext(
+    JNIEnv*, jclass, jint width, jint height) {
+    bool made = false;
+    guarded("diagnostic context", [&] {
+        std::string why;
+        made = casebook::android_host::DiagnosticContext::makeCurrent(width, height, why);
+        if (!made) warn("diagnostic context: " + why);
+    });
+    return made ? JNI_TRUE : JNI_FALSE;
+}
+
+// Destroys the context made by nativeDiagnosticMakeContext; none is current afterwards.
+JNIEXPORT void JNICALL Java_org_casebook_app_CasebookNative_nativeDiagnosticDestroyContext(JNIEnv*,
+                                                                                           jclass) {
+    guarded("diagnostic context", [] { casebook::android_host::DiagnosticContext::destroy(); });
+}
+
+// Of the frame drawn last, still in the current context: the number of pixels that are not black
+// and an FNV-1a digest of its RGBA bytes. Both -1 when nothing was drawn.
+JNIEXPORT jlongArray JNICALL
+Java_org_casebook_app_CasebookNative_nativeDiagnosticLastFrame(JNIEnv* env, jclass) {
+    jlong values[2] = {-1, -1};
+    guarded("diagnostic frame", [&] {
+        const Host& h = host();
+        if (!h.renderer || eglGetCurrentContext() == EGL_NO_CONTEXT) return;
+        const eng::gles2::Image frame = h.renderer->readFrame();
+        if (frame.rgba.empty()) return;
+        jlong lit = 0;
+        uint64_t digest = 14695981039346656037ull;
+        for (size_t i = 0; i < frame.rgba.size(); i += 4) {
+            lit += (frame.rgba[i] | frame.rgba[i + 1] | frame.rgba[i + 2]) ? 1 : 0;
+            for (size_t k = 0; k < 4; ++k)
+                digest = (digest ^ frame.rgba[i + k]) * 1099511628211ull;
+        }
+        values[0] = lit;
+        values[1] = static_cast<jlong>(digest);
+    });
+    jlongArray out = env->NewLongArray(2);
+    if (!out) return nullptr;
+    env->SetLongArrayRegion(out, 0, 2, values);
+    return out;
+}
+
+// PNG pictures the renderer has decoded since it was made; -1 without a renderer.
+JNIEXPORT jlong JNICALL
+Java_org_casebook_app_CasebookNative_nativeDiagnosticDecodedPictures(JNIEnv*, jclass) {
+    const Host& h = host();
+    return h.renderer ? static_cast<jlong>(h.renderer->stats().decodedPictures) : -1;
 }
 
 // One host call through the platform, as the game makes them; on a thread of its own (attached

@@ -41,4 +41,22 @@ public final class CasebookNative {
     /** One host call through the platform, as the game makes them. */
     public static native boolean nativeCallHost(
         String classPath, String method, String signature, String text, boolean onNewThread);
+
+    /**
+     * Makes a GL ES 2.0 context with an off-screen surface current on the calling thread, in
+     * place of the one made before; false when EGL cannot.
+     */
+    public static native boolean nativeDiagnosticMakeContext(int width, int height);
+
+    /** Destroys the context made last, with every GL object in it; none is current after. */
+    public static native void nativeDiagnosticDestroyContext();
+
+    /**
+     * The frame drawn last, read from the current context: its count of pixels that are not
+     * black and a digest of its bytes; both -1 when nothing was drawn.
+     */
+    public static native long[] nativeDiagnosticLastFrame();
+
+    /** Pictures the renderer has decoded since it was made; -1 without a renderer. */
+    public static native long nativeDiagnosticDecodedPictures();
 }

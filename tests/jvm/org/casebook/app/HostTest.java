@@ -13,8 +13,9 @@ import java.util.regex.Pattern;
  * touches, pause and resume, on a real VM.
  *
  * <p>Usage: HostTest LIBRARY ASSET_DIR STORE_FILE MODE, MODE being "openurl" (the activity on
- * the class path has openURL) or "no-openurl" (it has not). Exit code 0 on success, 1 with a
- * message otherwise.
+ * the class path has openURL), "no-openurl" (it has not) or "draws" (frames drawn into a GL
+ * context, which is then lost and made again). Exit code 0 on success, 1 with a message
+ * otherwise.
  */
 public final class HostTest {
     private static final String ACTIVITY = "org/casebook/app/AppActivity";
@@ -34,21 +35,24 @@ public final class HostTest {
     private final String assetDir;
     private final Path storeFile;
     private final boolean hasOpenUrl;
+    private final boolean draws;
     private final List<String> log = new ArrayList<>();
 
     private HostTest(String[] args) {
         library = args[0];
         assetDir = args[1];
         storeFile = Path.of(args[2]);
-        if (!args[3].equals("openurl") && !args[3].equals("no-openurl")) {
+        if (!List.of("openurl", "no-openurl", "draws").contains(args[3])) {
             throw new Failure("unknown mode " + args[3]);
         }
-        hasOpenUrl = args[3].equals("openurl");
+        draws = args[3].equals("draws");
+        hasOpenUrl = !args[3].equals("no-openurl");
     }
 
     public static void main(String[] args) {
         if (args.length != 4) {
-            System.err.println("usage: HostTest LIBRARY ASSET_DIR STORE_FILE openurl|no-openurl");
+            System.err.println(
+                "usage: HostTest LIBRARY ASSET_DIR STORE_FILE openurl|no-openurl|draws");
             System.exit(1);
         }
         try {
@@ -79,6 +83,10 @@ public final class HostTest {
             "the load hook wrote no debug line tagged main: " + log);
 
         callsBeforeLaunchAreIgnored();
+        if (draws) {
+            drawsAndSurvivesContextLoss();
+            return;
+        }
 
         int[] attrs = CasebookNative.nativeGLContextAttrs();
         check(Arrays.equals(attrs, new int[] {8, 8, 8, 8, 24, 8}),
@@ -121,6 +129,65 @@ public final class HostTest {
         if (hasOpenUrl) hostCallsReachTheActivity();
 
         expectAdUnitNeverLogged();
+    }
+
+    private static final int WIDTH = 1024;
+    private static final int HEIGHT = 768;
+    private static final String NO_CONTEXT =
+        "I/casebook: no EGL context is current: frames are not drawn";
+
+    // As on a device: the context goes in the background and a new one comes with the return.
+    private void drawsAndSurvivesContextLoss() {
+        int mark = takeLog();
+        CasebookNative.nativeInit(assetDir, storeFile.toString());
+        CasebookNative.nativeSurfaceCreated(WIDTH, HEIGHT);
+        CasebookNative.nativeSurfaceCreated(WIDTH, HEIGHT);
+        frame();
+        expectScene("HelloWorld", "after a launch without a GL context");
+        takeLog();
+        List<String> launch = log.subList(mark, log.size());
+        long said = launch.stream().filter(l -> l.equals(NO_CONTEXT)).count();
+        check(said == 1, "lines about the missing context: " + said + " in " + launch);
+        check(CasebookNative.nativeDiagnosticLastFrame()[0] == -1,
+            "a frame drawn without a context");
+
+        check(CasebookNative.nativeDiagnosticMakeContext(WIDTH, HEIGHT),
+            "no GL context: " + log.subList(takeLog(), log.size()));
+        CasebookNative.nativeSurfaceCreated(WIDTH, HEIGHT);
+        renderFor(2.5);
+        expectScene("HelloWorld", "after the title's entrance");
+        long[] title = CasebookNative.nativeDiagnosticLastFrame();
+        check(title[0] > WIDTH * HEIGHT / 2, "the title is blank: " + title[0] + " pixels lit");
+
+        // The same context at another size: a resize, which keeps the textures.
+        CasebookNative.nativeSurfaceCreated(WIDTH / 2, HEIGHT / 2);
+        frame();
+        check(CasebookNative.nativeDiagnosticLastFrame()[0] > 0, "nothing drawn after a resize");
+        CasebookNative.nativeSurfaceCreated(WIDTH, HEIGHT);
+
+        // Paused, nothing moves: the frames before and after the loss are the same picture.
+        CasebookNative.nativeOnPause();
+        frame();
+        long[] before = CasebookNative.nativeDiagnosticLastFrame();
+        long decoded = CasebookNative.nativeDiagnosticDecodedPictures();
+        check(before[0] > WIDTH * HEIGHT / 2, "the paused title is blank: " + before[0]);
+        check(decoded > 0, "no pictures decoded for the title");
+
+        CasebookNative.nativeDiagnosticDestroyContext();
+        check(CasebookNative.nativeDiagnosticMakeContext(WIDTH, HEIGHT), "no second GL context");
+        CasebookNative.nativeSurfaceCreated(WIDTH, HEIGHT);
+        frame();
+        long[] after = CasebookNative.nativeDiagnosticLastFrame();
+        check(after[0] == before[0] && after[1] == before[1],
+            "the frame after the context loss differs: " + after[0] + " pixels lit, "
+                + before[0] + " before");
+        check(CasebookNative.nativeDiagnosticDecodedPictures() == decoded,
+            "pictures decoded again for the new context");
+        CasebookNative.nativeOnResume();
+        renderFor(0.2);
+        check(CasebookNative.nativeDiagnosticLastFrame()[0] > WIDTH * HEIGHT / 2,
+            "the title is blank after the return");
+        CasebookNative.nativeDiagnosticDestroyContext();
     }
 
     private void checkActivityMatchesMode() throws Exception {
