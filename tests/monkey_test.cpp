@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -82,6 +84,22 @@ protected:
         fs::remove_all(options_.scratch, ignored);
     }
 
+    void playTheGame() {
+        options_.progressKeys.clear();
+        for (int c = casebook::kFirstCase + 1; c <= casebook::kLastCase; ++c)
+            options_.progressKeys.push_back({casebook::unlockKey(c), casebook::openingValue(c)});
+    }
+    casebook::sim::MonkeyResult runGame(std::ostream* script = nullptr) {
+        fs::remove(options_.scratch / "store");
+        return casebook::sim::runMonkey(
+            options_,
+            [] {
+                MUSIC = 1;
+                return casebook::createApplication();
+            },
+            script);
+    }
+
     casebook::sim::MonkeyOptions options_;
 };
 
@@ -152,20 +170,43 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MonkeyTest, SeedReplaysTheSameRun) {
     options_.events = 300;
     options_.seed = 42;
-    options_.progressKeys.clear();
-    for (int c = casebook::kFirstCase + 1; c <= casebook::kLastCase; ++c)
-        options_.progressKeys.push_back({casebook::unlockKey(c), casebook::openingValue(c)});
-    const auto game = [] {
-        MUSIC = 1;
-        return casebook::createApplication();
-    };
+    playTheGame();
     std::ostringstream first, second;
-    const auto a = casebook::sim::runMonkey(options_, game, &first);
-    fs::remove(options_.scratch / "store");
-    const auto b = casebook::sim::runMonkey(options_, game, &second);
+    const auto a = runGame(&first);
+    const auto b = runGame(&second);
     EXPECT_EQ(a.failure, "");
     EXPECT_EQ(first.str(), second.str());
-    EXPECT_EQ(a.scenes, b.scenes);
+    EXPECT_EQ(a.reach.summary(), b.reach.summary());
+}
+
+// Two seeds of the CI set, cut short, play a puzzle case to its end: a monkey that loses its aim
+// stops here rather than going on passing without reaching anything.
+TEST_F(MonkeyTest, SeedsReachTheEndOfACase) {
+    options_.events = 1500;
+    playTheGame();
+    casebook::sim::MonkeyReach reach;
+    for (const uint64_t seed : {28, 30}) {
+        options_.seed = seed;
+        const auto result = runGame();
+        EXPECT_EQ(result.failure, "") << "seed " << seed;
+        reach.add(result.reach);
+    }
+    const auto started = [&](const std::string& head) {
+        return std::any_of(reach.scenes.begin(), reach.scenes.end(), [&](const auto& scene) {
+            return scene.first.size() > head.size() && scene.first.starts_with(head) &&
+                   std::isdigit(static_cast<unsigned char>(scene.first[head.size()]));
+        });
+    };
+    const std::string summary = reach.summary();
+    EXPECT_TRUE(started("LevelScene")) << summary;
+    EXPECT_TRUE(started("Puzzle")) << summary;
+    EXPECT_GT(reach.dialogs, 0) << summary;
+    EXPECT_GT(reach.puzzlesCompleted, 0) << summary;
+    // The clue popup's button and the arrest screen's.
+    EXPECT_TRUE(reach.buttonsPressed.contains("mission_complete_continue.png")) << summary;
+    EXPECT_TRUE(reach.buttonsPressed.contains("suspect_arrest_Arrest_btn.png")) << summary;
+    EXPECT_GT(reach.progressWrites, 0) << summary;
+    EXPECT_GE(reach.storeWrites, reach.progressWrites) << summary;
 }
 
 }  // namespace

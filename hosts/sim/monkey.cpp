@@ -5,9 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "engine/director.hpp"
 #include "engine/log.hpp"
@@ -103,7 +105,62 @@ struct Target {
     eng::Rect box;  // scene space, clipped to the screen
     std::string picture;
     double weight = 0;
+    bool button = false;
 };
+
+// The number in a picture name such as "L3_object_07.png" after `head`: digits up to ".png" at
+// the end, or -1.
+int numberAfter(std::string_view picture, std::string_view head) {
+    const size_t at = picture.find(head);
+    constexpr std::string_view tail = ".png";
+    if (at == std::string_view::npos || !picture.ends_with(tail)) return -1;
+    const std::string_view digits =
+        picture.substr(at + head.size(), picture.size() - at - head.size() - tail.size());
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size() ? value : -1;
+}
+
+constexpr std::string_view kObjectHead = "_object_";
+constexpr std::string_view kPieceHead = "puzzle_part_";
+// Puzzle target markers are this picture at opacity 0.
+constexpr std::string_view kMarkerPicture = "dot.png";
+
+struct Piece {
+    eng::Rect box;  // scene space, whole
+    std::string picture;
+    int number = 0;
+    bool placed = false;
+};
+
+// What the purposeful events aim at in the running scene.
+struct Survey {
+    std::vector<Target> buttons;
+    std::optional<Target> lowestObject;
+    int lowestNumber = 0;
+    std::vector<Target> pulsingClues;
+    std::vector<Piece> pieces;
+    std::vector<eng::Rect> markers;
+    bool piecesTakeTouches = false;
+
+    const Piece* freePiece() const {
+        const Piece* lowest = nullptr;
+        for (const Piece& piece : pieces) {
+            if (!piece.placed && (!lowest || piece.number < lowest->number)) lowest = &piece;
+        }
+        return lowest;
+    }
+};
+
+// Markers may lie closer together than their size, so only a piece centred on a marker fills it.
+bool holdsPiece(const eng::Rect& marker, const Piece& piece) {
+    const eng::Vec2 a = marker.center(), b = piece.box.center();
+    return std::abs(a.x - b.x) < 0.5f && std::abs(a.y - b.y) < 0.5f;
+}
+
+std::pair<long, long> spot(const eng::Rect& box) {
+    return {std::lround(box.center().x), std::lround(box.center().y)};
+}
 
 using Phase = TouchPhase;
 
@@ -122,6 +179,8 @@ public:
                      ? options.frame
                      : kFrames[static_cast<size_t>(random_.between(0, kFrames.size() - 1))];
         stubbornness_ = random_.unit() * 0.85;
+        purpose_ = random_.within(0.1f, 0.6f);
+        patience_ = random_.between(0, 12);
         chooseMix();
         eng::setLogSink(this);
     }
@@ -233,6 +292,7 @@ private:
         // "store set KEY VALUE"
         constexpr std::string_view prefix = "store set ";
         if (!progressArmed_ || !line.starts_with(prefix)) return;
+        ++result_.reach.storeWrites;
         line.remove_prefix(prefix.size());
         const size_t space = line.rfind(' ');
         if (space == std::string_view::npos) return;
@@ -242,7 +302,7 @@ private:
             const std::string_view digits = line.substr(space + 1);
             int32_t value = 0;
             std::from_chars(digits.data(), digits.data() + digits.size(), value);
-            ++result_.progressWrites;
+            ++result_.reach.progressWrites;
             if (value != progress.openingValue) {
                 fail("progress key " + key + " written with " + std::string(digits) +
                      ", not its opening value " + std::to_string(progress.openingValue));
@@ -251,10 +311,15 @@ private:
     }
 
     void sceneStarted(const eng::Scene& scene) {
-        ++result_.scenes[scene.layerClassName()];
+        ++result_.reach.scenes[scene.layerClassName()];
         sceneBase_ = countNodes(scene);
         sceneInputs_ = 0;
         tappedInScene_.clear();
+        markersTried_.clear();
+        puzzleOpen_ = false;
+        scene.visitInDrawOrder([this](const eng::Node& node) {
+            if (numberAfter(node.pictureName(), kPieceHead) >= 0) puzzleOpen_ = true;
+        });
         sceneGameStart_ = director_->gameTime();
     }
 
@@ -332,7 +397,8 @@ private:
                         maxY = std::min(box.maxY(), screen.maxY());
             Target target{{{minX, minY}, {maxX - minX, maxY - minY}},
                           std::string(node.pictureName()),
-                          kind == eng::NodeKind::Button ? 4.0 : 1.0};
+                          kind == eng::NodeKind::Button ? 4.0 : 1.0,
+                          kind == eng::NodeKind::Button};
             for (const std::string_view part : kLikelyControls) {
                 if (target.picture.find(part) != std::string::npos) {
                     target.weight *= 3;
@@ -387,6 +453,13 @@ private:
         return {random_.within(0.0f, kBoardWidth), random_.within(0.0f, kBoardHeight)};
     }
 
+    void noteAim(const Target& target) {
+        lastAimedAt_ = target.picture;
+        tappedInScene_.insert(target.picture);
+        result_.tappedPictures.insert(target.picture);
+        if (target.button) result_.reach.buttonsPressed.insert(target.picture);
+    }
+
     // A point aimed at a live control, or at random when nothing is on screen.
     eng::Vec2 aim() {
         const std::vector<Target> all = targets();
@@ -412,9 +485,7 @@ private:
                 }
             }
         }
-        lastAimedAt_ = chosen->picture;
-        tappedInScene_.insert(chosen->picture);
-        result_.tappedPictures.insert(chosen->picture);
+        noteAim(*chosen);
         eng::Vec2 at = chosen->box.center();
         if (random_.chance(0.5)) {
             // Anywhere in the middle of the box; its edges are for the unit tests.
@@ -422,6 +493,147 @@ private:
             at.y += (random_.within(-0.4f, 0.4f)) * chosen->box.size.height;
         }
         return sceneToBoard(at);
+    }
+
+    // --- playing on purpose ---
+
+    bool takesTouches(const eng::Node& node) const {
+        const eng::Node* owner = node.parent();
+        return owner && !director_->eventDispatcher().isPaused(owner);
+    }
+
+    Survey survey() const {
+        Survey found;
+        const eng::Scene* scene = director_->getRunningScene();
+        if (!scene) return found;
+        const eng::Rect screen{{0.0f, 0.0f}, visible()};
+        const auto clipped = [&](const eng::Rect& box) -> eng::Rect {
+            const float minX = std::max(box.minX(), 0.0f),
+                        maxX = std::min(box.maxX(), screen.maxX());
+            const float minY = std::max(box.minY(), 0.0f),
+                        maxY = std::min(box.maxY(), screen.maxY());
+            return {{minX, minY}, {maxX - minX, maxY - minY}};
+        };
+        scene->visitInDrawOrder([&](const eng::Node& node) {
+            const auto kind = node.kind();
+            if (kind != eng::NodeKind::Sprite && kind != eng::NodeKind::Button) return;
+            if (!shownOnScreen(node)) return;
+            const eng::Rect box = worldBox(node);
+            if (box.empty() || !box.intersectsRect(screen)) return;
+            const std::string_view picture = node.pictureName();
+            if (kind == eng::NodeKind::Button) {
+                if (static_cast<const eng::MenuItemImage&>(node).isEnabled() && takesTouches(node))
+                    found.buttons.push_back({clipped(box), std::string(picture), 1.0, true});
+                return;
+            }
+            if (picture == kMarkerPicture) {
+                found.markers.push_back(box);
+            } else if (const int piece = numberAfter(picture, kPieceHead); piece >= 0) {
+                found.pieces.push_back({box, std::string(picture), piece, false});
+                found.piecesTakeTouches = found.piecesTakeTouches || takesTouches(node);
+            } else if (!takesTouches(node)) {
+                return;
+            } else if (const int object = numberAfter(picture, kObjectHead); object >= 0) {
+                if (!found.lowestObject || object < found.lowestNumber) {
+                    found.lowestObject = Target{clipped(box), std::string(picture), 1.0, false};
+                    found.lowestNumber = object;
+                }
+            } else if (picture.find("clue") != std::string_view::npos && node.opacity() > 0 &&
+                       node.numberOfRunningActions() > 0) {
+                found.pulsingClues.push_back({clipped(box), std::string(picture), 1.0, false});
+            }
+        });
+        for (Piece& piece : found.pieces) {
+            piece.placed =
+                std::any_of(found.markers.begin(), found.markers.end(),
+                            [&](const eng::Rect& marker) { return holdsPiece(marker, piece); });
+        }
+        return found;
+    }
+
+    // One step of play: close what is open, take what pulses, find the next object, fit the next
+    // piece; anything else is an ordinary tap.
+    void purposeful() {
+        const Survey board = survey();
+        if (board.piecesTakeTouches && !board.markers.empty()) {
+            if (const Piece* piece = board.freePiece()) return fitPiece(board, *piece);
+        }
+        const bool nothingElse = !board.lowestObject && board.pulsingClues.empty();
+        if (!board.buttons.empty() &&
+            (director_->isPaused() || nothingElse || random_.chance(0.05))) {
+            std::vector<double> weights;
+            for (const Target& button : board.buttons)
+                weights.push_back(tappedInScene_.contains(button.picture) ? 1.0 : 3.0);
+            return tapTarget(board.buttons[pick(weights)]);
+        }
+        if (!board.pulsingClues.empty()) return tapTarget(board.pulsingClues.front());
+        if (board.lowestObject) return tapTarget(*board.lowestObject);
+        // Elsewhere, press one thing a number of times over (paging through the cases takes
+        // it), then something else.
+        if (repeatsLeft_ > 0) {
+            --repeatsLeft_;
+            for (const Target& target : targets()) {
+                if (target.picture == lastAimedAt_) return tapTarget(target);
+            }
+        }
+        repeatsLeft_ = random_.between(0, patience_);
+        tap();
+    }
+
+    size_t pick(const std::vector<double>& weights) {
+        double total = 0;
+        for (const double weight : weights)
+            total += weight;
+        double left = random_.unit() * total;
+        for (size_t i = 0; i < weights.size(); ++i) {
+            left -= weights[i];
+            if (left < 0) return i;
+        }
+        return weights.size() - 1;
+    }
+
+    void tapTarget(const Target& target) {
+        noteAim(target);
+        const eng::Vec2 at = sceneToBoard(target.box.center());
+        touch(0, Phase::Began, at);
+        touch(0, Phase::Ended, at);
+        frames(random_.between(1, 4));
+    }
+
+    // Drags the piece to the first free marker not yet tried for it in this scene.
+    void fitPiece(const Survey& board, const Piece& piece) {
+        std::set<std::pair<long, long>>& tried = markersTried_[piece.picture];
+        const eng::Rect* goal = nullptr;
+        for (int round = 0; round < 2 && !goal; ++round) {
+            for (const eng::Rect& marker : board.markers) {
+                const bool held =
+                    std::any_of(board.pieces.begin(), board.pieces.end(),
+                                [&](const Piece& p) { return p.placed && holdsPiece(marker, p); });
+                if (!held && !tried.contains(spot(marker))) {
+                    goal = &marker;
+                    break;
+                }
+            }
+            if (!goal) tried.clear();
+        }
+        if (!goal) return tap();
+        tried.insert(spot(*goal));
+        result_.tappedPictures.insert(piece.picture);
+        const eng::Vec2 from = sceneToBoard(piece.box.center());
+        const eng::Vec2 to = sceneToBoard(goal->center());
+        touch(0, Phase::Began, from);
+        // A wiggle where the piece lies, then one move onto the marker: a piece that snaps leaves
+        // the drag marker on its own marker, not beside it.
+        const long wiggles = random_.between(0, 3);
+        for (long i = 0; i < wiggles; ++i) {
+            frames(1);
+            touch(0, Phase::Moved, from + eng::Vec2{random_.within(-4, 4), random_.within(-4, 4)});
+        }
+        frames(1);
+        touch(0, Phase::Moved, to);
+        frames(1);
+        touch(0, Phase::Ended, to);
+        frames(random_.between(1, 4));
     }
 
     // --- the events ---
@@ -458,6 +670,7 @@ private:
     }
 
     void oneEvent() {
+        if (random_.chance(purpose_)) return purposeful();
         double total = 0;
         for (const double weight : mix_)
             total += weight;
@@ -570,6 +783,15 @@ private:
         if (director_->isPaused() && !pressableButtonOnScreen()) {
             fail("frozen: the director is paused and no enabled button is on screen");
         }
+        if (director_->isPaused() && !wasPaused_) ++result_.reach.dialogs;
+        wasPaused_ = director_->isPaused();
+        if (puzzleOpen_) {
+            const Survey board = survey();
+            if (!board.pieces.empty() && !board.freePiece()) {
+                ++result_.reach.puzzlesCompleted;
+                puzzleOpen_ = false;
+            }
+        }
         for (const ProgressKey& key : options_.progressKeys) {
             const int32_t value = platform_->store().getInteger(key.key);
             if (value != startValue_[key.key] && value != key.openingValue) {
@@ -612,6 +834,13 @@ private:
     std::array<double, kKindCount> mix_{};
     std::string lastAimedAt_;
     std::set<std::string> tappedInScene_;
+    double purpose_ = 0;
+    long patience_ = 0;
+    long repeatsLeft_ = 0;
+    // Per piece picture, the marker spots a drag of it has been tried on in this scene.
+    std::map<std::string, std::set<std::pair<long, long>>> markersTried_;
+    bool puzzleOpen_ = false;
+    bool wasPaused_ = false;
 
     std::unique_ptr<eng::headless::HeadlessPlatform> platform_;
     std::unique_ptr<eng::Director> director_;
@@ -628,6 +857,30 @@ private:
     long sceneInputs_ = 0;
     eng::Micros sceneGameStart_ = 0;
 };
+
+void MonkeyReach::add(const MonkeyReach& other) {
+    for (const auto& [name, count] : other.scenes)
+        scenes[name] += count;
+    dialogs += other.dialogs;
+    puzzlesCompleted += other.puzzlesCompleted;
+    storeWrites += other.storeWrites;
+    progressWrites += other.progressWrites;
+    buttonsPressed.insert(other.buttonsPressed.begin(), other.buttonsPressed.end());
+}
+
+std::string MonkeyReach::summary() const {
+    long started = 0;
+    std::string names;
+    for (const auto& [name, count] : scenes) {
+        started += count;
+        names += (names.empty() ? "" : " ") + name + " x" + std::to_string(count);
+    }
+    return std::to_string(started) + " scenes of " + std::to_string(scenes.size()) + " kinds (" +
+           names + "), " + std::to_string(dialogs) + " dialogs, " +
+           std::to_string(puzzlesCompleted) + " puzzles completed, " + std::to_string(storeWrites) +
+           " stores written (" + std::to_string(progressWrites) + " cases won), " +
+           std::to_string(buttonsPressed.size()) + " buttons pressed";
+}
 
 MonkeyResult runMonkey(const MonkeyOptions& options, const MonkeyFactory& factory,
                        std::ostream* script) {

@@ -43,19 +43,35 @@ struct MonkeyOptions {
     long nodesSlack = 100;
 };
 
+// How deep a run went.
+struct MonkeyReach {
+    // Layer class names of every scene that ran, with how often it started.
+    std::map<std::string, long> scenes;
+    // Times the director was paused with a button to press: popups, the lab result.
+    long dialogs = 0;
+    // Scenes with pieces in which every piece came to rest on a target marker.
+    long puzzlesCompleted = 0;
+    // Every store write of the trace, and those of a progress key (each one a case won).
+    long storeWrites = 0;
+    long progressWrites = 0;
+    // Distinct pictures of enabled buttons that a tap was aimed at.
+    std::set<std::string> buttonsPressed;
+
+    void add(const MonkeyReach& other);
+    // One line: "12 scenes of 5 kinds (HelloWorld x3 ...), 4 dialogs, ...".
+    std::string summary() const;
+};
+
 struct MonkeyResult {
     // Empty when every invariant held.
     std::string failure;
     // The events run; on a failure, the failing event is the last of them.
     long events = 0;
     double simulatedSeconds = 0;
-    // Layer class names of every scene that ran, with how often it started.
-    std::map<std::string, long> scenes;
+    MonkeyReach reach;
     // Distinct pictures that a tap was aimed at.
     std::set<std::string> tappedPictures;
     long relaunches = 0;
-    // Writes of a progress key (each one a case won).
-    long progressWrites = 0;
     size_t mostNodes = 0;
 };
 
@@ -63,7 +79,9 @@ using MonkeyFactory = std::function<std::unique_ptr<eng::Application>()>;
 
 // Runs the application on the headless backend under a seeded stream of taps, drags, second
 // fingers, cancels, waits, trips to the background and kills with a relaunch. Taps lean toward
-// what the running scene shows: enabled buttons, and sprites with a box on the board. After
+// what the running scene shows: enabled buttons, and sprites with a box on the board. Some
+// events play on purpose: the open dialog's button, a pulsing clue, the lowest-numbered hidden
+// object left on the board, a free puzzle piece dragged to a target marker. After
 // every event it checks that the game is not frozen (a fade no longer than the longest fade;
 // never paused without an enabled button to press), that progress keys only ever take their
 // opening value and are never lowered, that nothing is missing from a full pack and that the

@@ -43,7 +43,7 @@ Options:
   --assets DIR    the folder of the game's files (default: the built pack)
   --script FILE   write each failing run (or the only run) as a casebook-sim script
   --partial-pack  missing files are not faults
-  --verbose       a line per run: its events, scenes and pictures
+  --verbose       a line per run: its events and the states it reached; every picture tapped
 )";
 
 struct Arguments {
@@ -113,10 +113,10 @@ int main(int argc, char** argv) {
     for (int c = casebook::kFirstCase + 1; c <= casebook::kLastCase; ++c)
         args.options.progressKeys.push_back({casebook::unlockKey(c), casebook::openingValue(c)});
 
-    std::map<std::string, long> scenes;
+    casebook::sim::MonkeyReach reach;
     std::set<std::string> pictures;
     std::vector<uint64_t> failed;
-    long events = 0, relaunches = 0, won = 0;
+    long events = 0, relaunches = 0;
     const auto started = std::chrono::steady_clock::now();
     const uint64_t firstSeed = args.options.seed;
     for (uint64_t run = 0; run < args.runs; ++run) {
@@ -135,18 +135,13 @@ int main(int argc, char** argv) {
         }
         events += result.events;
         relaunches += result.relaunches;
-        won += result.progressWrites;
-        for (const auto& [name, count] : result.scenes)
-            scenes[name] += count;
+        reach.add(result.reach);
         pictures.insert(result.tappedPictures.begin(), result.tappedPictures.end());
         if (args.verbose) {
             std::cout << "seed " << options.seed << ": " << result.events << " events, "
                       << result.simulatedSeconds << " s of game, " << result.relaunches
-                      << " relaunches, " << result.progressWrites << " cases won, at most "
-                      << result.mostNodes << " nodes;";
-            for (const auto& [name, count] : result.scenes)
-                std::cout << ' ' << name << " x" << count;
-            std::cout << '\n';
+                      << " relaunches, at most " << result.mostNodes << " nodes; reached "
+                      << result.reach.summary() << '\n';
         }
         const bool keepScript = !args.script.empty() && (!result.failure.empty() || args.runs == 1);
         if (keepScript) std::ofstream(args.script) << script.str();
@@ -166,19 +161,19 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << "casebook-monkey: " << args.runs << " runs, " << events << " events, "
-              << relaunches << " relaunches, " << won << " cases won in " << seconds
+              << relaunches << " relaunches in " << seconds
               << " s: " << static_cast<long>(static_cast<double>(events) / std::max(seconds, 1e-9))
               << " events/s; " << failed.size() << " failed";
     for (const uint64_t seed : failed)
         std::cout << ' ' << seed;
-    std::cout << "\nscenes:";
-    for (const auto& [name, count] : scenes)
-        std::cout << ' ' << name << " x" << count;
     std::cout << "\npictures tapped: " << pictures.size();
     if (args.verbose) {
         for (const std::string& picture : pictures)
             std::cout << ' ' << picture;
+        std::cout << "\nbuttons pressed:";
+        for (const std::string& picture : reach.buttonsPressed)
+            std::cout << ' ' << picture;
     }
-    std::cout << '\n';
+    std::cout << "\nreached " << reach.summary() << '\n';
     return failed.empty() ? 0 : 1;
 }
