@@ -43,25 +43,7 @@ constexpr const char* kHint = "effect \"magical_stars.mp3\"";
 constexpr const char* kUnlock2 = "store set Unlock_2 1002";
 constexpr double kTick = 0.02;  // a frame and a bit
 
-class Case1Test : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // The sound switch is process-wide; every launch starts with the sound on.
-        MUSIC = 1;
-        ASSERT_FALSE(scratch_.path().empty());
-    }
-    void TearDown() override { MUSIC = 1; }
-
-    // Runs the scripts one after the other in one launch.
-    Play play(const std::vector<std::string>& scripts) {
-        return simtrace::run(simtrace::scripts(scripts),
-                             scratch_.path() / ("store" + std::to_string(++runs_)));
-    }
-
-private:
-    simtrace::ScratchDir scratch_;
-    int runs_ = 0;
-};
+using Case1Test = simtrace::GameRunTest<>;
 
 #define EXPECT_AT(actual, expected) EXPECT_NEAR(actual, expected, kTick)
 

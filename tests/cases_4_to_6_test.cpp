@@ -323,25 +323,14 @@ const PlayCase kCase6{"case6",
                       {"suspect_arrest_L6_clue_03.png", "suspect_arrest_L6_clue_03_01.png"},
                       {330, 380}};
 
-class PuzzleCasePlays : public ::testing::TestWithParam<PlayCase> {
+class PuzzleCasePlays : public simtrace::GameRunTest<::testing::TestWithParam<PlayCase>> {
 protected:
-    void SetUp() override {
-        MUSIC = 1;
-        ASSERT_FALSE(scratch_.path().empty());
-    }
-    void TearDown() override { MUSIC = 1; }
-
     Play play(const char* ending) {
-        Play run = simtrace::run(GetParam().scripts(ending),
-                                 scratch_.path() / ("store" + std::to_string(++runs_)));
+        Play run = simtrace::run(GetParam().scripts(ending), freshStore());
         EXPECT_EQ(run.code, 0) << run.errors;
         EXPECT_EQ(run.trace.find(" missing "), std::string::npos) << "a picture is not in the pack";
         return run;
     }
-
-private:
-    simtrace::ScratchDir scratch_;
-    int runs_ = 0;
 };
 
 TEST_P(PuzzleCasePlays, TheRightArrestStoresTheNextKeyAndOpensTheNextCase) {

@@ -145,14 +145,8 @@ const PuzzleCase kCase9{
     .stamp = {730, 380},
 };
 
-class GardenMarketCases : public ::testing::TestWithParam<PuzzleCase> {
+class GardenMarketCases : public simtrace::GameRunTest<::testing::TestWithParam<PuzzleCase>> {
 protected:
-    void SetUp() override {
-        MUSIC = 1;
-        ASSERT_FALSE(scratch_.path().empty());
-    }
-    void TearDown() override { MUSIC = 1; }
-
     const PuzzleCase& row() const { return GetParam(); }
 
     Play play(const char* ending) {
@@ -161,10 +155,7 @@ protected:
                                                 c.script("puzzle"), c.script(ending)}),
                              store());
     }
-    simtrace::fs::path store() const { return scratch_.path() / "store"; }
-
-private:
-    simtrace::ScratchDir scratch_;
+    simtrace::fs::path store() const { return scratch() / "store"; }
 };
 
 TEST_P(GardenMarketCases, TheGuiltySuspectStoresTheKeyAndReturnsToTheLevelSelect) {

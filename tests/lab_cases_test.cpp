@@ -121,14 +121,8 @@ const LabCase kCase10{
     .object1At = "(914,205)",
 };
 
-class LabCaseTest : public ::testing::TestWithParam<LabCase> {
+class LabCaseTest : public simtrace::GameRunTest<::testing::TestWithParam<LabCase>> {
 protected:
-    void SetUp() override {
-        MUSIC = 1;
-        ASSERT_FALSE(scratch_.path().empty());
-    }
-    void TearDown() override { MUSIC = 1; }
-
     const LabCase& row() const { return GetParam(); }
     std::string picture(std::string_view tail) const {
         return "L" + std::to_string(row().number) + std::string(tail);
@@ -141,15 +135,12 @@ protected:
         const std::string script =
             simtrace::scripts({prefix + std::string("open.sim"), prefix + std::string("search.sim"),
                                prefix + std::string(ending) + ".sim"});
-        const std::filesystem::path store = scratch_.path() / "store";
+        const std::filesystem::path store = scratch() / "store";
         Play result{simtrace::run(script, store), {}};
         const std::vector<std::string> stored = simtrace::storedLines(store);
         result.storedKeys.insert(stored.begin(), stored.end());
         return result;
     }
-
-private:
-    simtrace::ScratchDir scratch_;
 };
 
 TEST_P(LabCaseTest, TheSearchFindsEighteenObjectsAndOpensThreeCluePopups) {

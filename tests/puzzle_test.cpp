@@ -42,24 +42,7 @@ constexpr const char* kDone = "effect \"Correct_tap.wav\"";
 
 // ---- casebook-sim runs ----
 
-class SimRuns : public ::testing::Test {
-protected:
-    void SetUp() override {
-        MUSIC = 1;
-        ASSERT_FALSE(scratch_.path().empty());
-    }
-    void TearDown() override { MUSIC = 1; }
-
-    // Runs the scripts one after the other in one launch, on a fresh store.
-    Play play(const std::vector<std::string>& scripts) {
-        return simtrace::run(simtrace::scripts(scripts),
-                             scratch_.path() / ("store" + std::to_string(++runs_)));
-    }
-
-private:
-    simtrace::ScratchDir scratch_;
-    int runs_ = 0;
-};
+using SimRuns = simtrace::GameRunTest<>;
 
 #define EXPECT_AT(actual, expected) EXPECT_NEAR(actual, expected, kTick)
 

@@ -94,23 +94,18 @@ std::string tenCasesScript() {
     return text;
 }
 
-class TenCases : public ::testing::Test {
+class TenCases : public simtrace::GameRunTest<> {
 protected:
     void SetUp() override {
-        MUSIC = 1;
-        ASSERT_FALSE(scratch_.path().empty());
+        GameRunTest::SetUp();
+        if (HasFatalFailure()) return;
         for (int n = 1; n <= 10; ++n) {
             if (casebook::caseSceneFactory(n) == nullptr) {
                 GTEST_SKIP() << "case " << n << " has no scene in this build";
             }
         }
     }
-    void TearDown() override { MUSIC = 1; }
-
-    fs::path path(const char* name) const { return scratch_.path() / name; }
-
-private:
-    simtrace::ScratchDir scratch_;
+    fs::path path(const char* name) const { return scratch() / name; }
 };
 
 TEST_F(TenCases, AFreshStoreWinsEveryCaseInOrder) {

@@ -3,6 +3,7 @@
 // Runs casebook-sim scripts in the test process and reads back what they traced: the timed
 // events ("T <seconds> <event>") and the node trees of each `dump`.
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "game/app/entry.hpp"
+#include "game/common/game_state.hpp"
 #include "hosts/sim/simulator.hpp"
 
 namespace simtrace {
@@ -218,6 +220,28 @@ public:
 
 private:
     fs::path path_;
+};
+
+// A test that runs the game through scripts: the sound switch on at the start and the end (it
+// is process-wide), and a scratch folder for the stores.
+template <class Base = ::testing::Test>
+class GameRunTest : public Base {
+protected:
+    void SetUp() override {
+        MUSIC = 1;
+        ASSERT_FALSE(scratch_.path().empty());
+    }
+    void TearDown() override { MUSIC = 1; }
+
+    const fs::path& scratch() const { return scratch_.path(); }
+    // A store that no run of this test has used yet.
+    fs::path freshStore() { return scratch_.path() / ("store" + std::to_string(++runs_)); }
+    // Runs the scripts one after the other in one launch, on a fresh store.
+    Play play(const std::vector<std::string>& names) { return run(scripts(names), freshStore()); }
+
+private:
+    ScratchDir scratch_;
+    int runs_ = 0;
 };
 
 }  // namespace simtrace

@@ -99,24 +99,38 @@ TextRasterizer::Face* TextRasterizer::face(std::string_view font) {
     return faces_.emplace(std::string(font), std::move(made)).first->second.get();
 }
 
+namespace {
+
+// Walks the text's glyphs with kerning, calling `draw` with each loaded glyph and the pen
+// position (26.6 fixed point) where it starts; a glyph that fails to load is skipped. Returns
+// the pen after the last glyph.
+template <class Draw>
+FT_Pos forEachGlyph(FT_Face face, std::string_view text, FT_Int32 loadFlags, const Draw& draw) {
+    FT_Pos pen = 0;
+    FT_UInt previous = 0;
+    const bool kerning = FT_HAS_KERNING(face);
+    for (const char32_t code : decodeUtf8(text)) {
+        const FT_UInt glyph = FT_Get_Char_Index(face, code);
+        if (kerning && previous && glyph) {
+            FT_Vector delta{};
+            FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &delta);
+            pen += delta.x;
+        }
+        previous = glyph;
+        if (FT_Load_Glyph(face, glyph, loadFlags) != 0) continue;
+        draw(face->glyph, pen);
+        pen += face->glyph->advance.x;
+    }
+    return pen;
+}
+
+}  // namespace
+
 Size TextRasterizer::measure(std::string_view font, float size, std::string_view text) {
     Face* f = face(font);
     if (!f || !(size > 0) || !f->setSize(size)) return {};
-    FT_Pos advance = 0;
-    FT_UInt previous = 0;
-    const bool kerning = FT_HAS_KERNING(f->handle);
-    for (const char32_t code : decodeUtf8(text)) {
-        const FT_UInt glyph = FT_Get_Char_Index(f->handle, code);
-        if (kerning && previous && glyph) {
-            FT_Vector delta{};
-            FT_Get_Kerning(f->handle, previous, glyph, FT_KERNING_DEFAULT, &delta);
-            advance += delta.x;
-        }
-        if (FT_Load_Glyph(f->handle, glyph, FT_LOAD_DEFAULT) == 0) {
-            advance += f->handle->glyph->advance.x;
-        }
-        previous = glyph;
-    }
+    const FT_Pos advance =
+        forEachGlyph(f->handle, text, FT_LOAD_DEFAULT, [](FT_GlyphSlot, FT_Pos) {});
     const FT_Size_Metrics& metrics = f->handle->size->metrics;
     return {pixels(advance), pixels(metrics.ascender - metrics.descender)};
 }
@@ -134,19 +148,7 @@ std::optional<Image> TextRasterizer::render(std::string_view font, float size,
         image.rgba[i] = image.rgba[i + 1] = image.rgba[i + 2] = 255;
     }
     const int baseline = static_cast<int>(std::lround(pixels(f->handle->size->metrics.ascender)));
-    FT_Pos pen = 0;
-    FT_UInt previous = 0;
-    const bool kerning = FT_HAS_KERNING(f->handle);
-    for (const char32_t code : decodeUtf8(text)) {
-        const FT_UInt glyph = FT_Get_Char_Index(f->handle, code);
-        if (kerning && previous && glyph) {
-            FT_Vector delta{};
-            FT_Get_Kerning(f->handle, previous, glyph, FT_KERNING_DEFAULT, &delta);
-            pen += delta.x;
-        }
-        previous = glyph;
-        if (FT_Load_Glyph(f->handle, glyph, FT_LOAD_RENDER) != 0) continue;
-        const FT_GlyphSlot slot = f->handle->glyph;
+    forEachGlyph(f->handle, text, FT_LOAD_RENDER, [&](FT_GlyphSlot slot, FT_Pos pen) {
         const FT_Bitmap& bitmap = slot->bitmap;
         const int left = static_cast<int>(std::lround(pixels(pen))) + slot->bitmap_left;
         const int top = baseline - slot->bitmap_top;
@@ -168,8 +170,7 @@ std::optional<Image> TextRasterizer::render(std::string_view font, float size,
                 alpha = std::max(alpha, coverage);
             }
         }
-        pen += slot->advance.x;
-    }
+    });
     return image;
 }
 
