@@ -33,6 +33,9 @@ SdlAudio::SdlAudio(Assets& assets) : assets_(assets) {
         return;
     }
     Mix_AllocateChannels(kEffectChannels);
+    // SDL_mixer marks a paused channel with the tick count of the pause, so a pause made while
+    // SDL's millisecond clock still reads 0 would not hold.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     keepLoadedLibraries();
     open_ = true;
 }
