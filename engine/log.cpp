@@ -37,6 +37,9 @@ const char* priorityLetter(LogPriority priority) {
 void setLogSink(LogSink* sink) {
     gSink = sink;
 }
+LogSink* logSink() {
+    return gSink;
+}
 
 void debugLog(const char* format, ...) {
     va_list args;

@@ -20,6 +20,7 @@ public:
 };
 
 void setLogSink(LogSink* sink);
+LogSink* logSink();
 
 // "V", "D", "I", "W" or "E".
 const char* priorityLetter(LogPriority priority);

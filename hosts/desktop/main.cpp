@@ -14,7 +14,7 @@
 #include "engine/director.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/gles2/renderer.hpp"
-#include "engine/platform/sdl/frame_clock.hpp"
+#include "engine/frame_clock.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
 #include "game/app/entry.hpp"
 #include "hosts/sim/options.hpp"
@@ -166,7 +166,7 @@ int play(const Arguments& args) {
         status = 1;
     } else {
         eng::gles2::Renderer renderer(platform.assets());
-        eng::sdl::FrameClock clock;
+        eng::FrameClock clock;
         const auto frequency = static_cast<double>(SDL_GetPerformanceFrequency());
         auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
         clock.tick(now());

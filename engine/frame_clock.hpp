@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-namespace eng::sdl {
+namespace eng {
 
 // Turns readings of a real-time clock into frame steps. A stall (a debugger, a dragged window, a
-// slow disk) is cut to one long step, so the game slows down through it instead of jumping ahead.
+// slow disk, the app coming back) is cut to one long step, so the game slows down through it
+// instead of jumping ahead.
 class FrameClock {
 public:
     explicit FrameClock(double longestStep = 0.1) : longest_(longestStep) {}
@@ -25,4 +26,4 @@ private:
     bool started_ = false;
 };
 
-}  // namespace eng::sdl
+}  // namespace eng

@@ -1,4 +1,4 @@
-#include "engine/platform/sdl/frame_clock.hpp"
+#include "engine/frame_clock.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ TEST(FrameClock, StepsFollowTheClockAndAStallIsOneLongStep) {
     };
     for (const ClockCase& c : cases) {
         SCOPED_TRACE(c.name);
-        eng::sdl::FrameClock clock(0.1);
+        eng::FrameClock clock(0.1);
         std::vector<double> steps;
         for (const double reading : c.readings)
             steps.push_back(clock.tick(reading));
