@@ -191,7 +191,8 @@ bool makeFolders(const fs::path& folder, std::string& failure) {
 
 // Renames without ever replacing what `to` names; 0 or an errno value (EEXIST when it is taken).
 int renameNoReplace(const fs::path& from, const fs::path& to) {
-#ifdef SYS_renameat2
+    // Android's system call filter before version 11 may not know the call and kill the process.
+#if defined(SYS_renameat2) && (!defined(__ANDROID__) || __ANDROID_API__ >= 30)
     constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE
     if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), kNoReplace) == 0) {
         return 0;

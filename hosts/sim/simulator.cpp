@@ -532,18 +532,19 @@ int Simulator::run(std::istream& script) {
     std::vector<char> buffer;
     for (long number = 1;; ++number) {
         const LineRead read = readLine(script, buffer, line);
+        const int readError = errno;
         // A stop may have cut a read of standard input short.
         if (const auto stop = session.stopStatus(); stop && read != LineRead::Line) return *stop;
         if (read == LineRead::End) break;
         if (read != LineRead::Line) {
-            const int error = errno;
             trace_.flush();
             errors_ << options_.programName << ": line " << number << ": ";
             if (read == LineRead::TooLong) {
                 errors_ << "the line is longer than " << kLongestLine << " bytes\n";
             } else {
                 errors_ << "cannot read the script"
-                        << (error != 0 ? std::string(": ") + std::strerror(error) : "") << '\n';
+                        << (readError != 0 ? std::string(": ") + std::strerror(readError) : "")
+                        << '\n';
             }
             errors_.flush();
             return 1;
