@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <string>
 
 #include "engine/log.hpp"
 
@@ -29,7 +30,7 @@ std::optional<std::filesystem::path> Assets::locate(std::string_view name) const
     return path;
 }
 
-std::optional<std::vector<uint8_t>> Assets::read(std::string_view name) const {
+std::optional<std::vector<uint8_t>> Assets::read(std::string_view name, size_t largest) const {
     const auto path = locate(name);
     if (!path) return std::nullopt;
     std::ifstream in(*path, std::ios::binary);
@@ -37,7 +38,19 @@ std::optional<std::vector<uint8_t>> Assets::read(std::string_view name) const {
         reportMissingAsset(name, "cannot be opened");
         return std::nullopt;
     }
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    // Counted as it is read: the size the folder reports may be out of date.
+    std::vector<uint8_t> bytes;
+    std::array<char, 16384> chunk{};
+    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+        const auto count = static_cast<size_t>(in.gcount());
+        if (count > largest - bytes.size()) {
+            reportMissingAsset(name, "larger than " + std::to_string(largest) + " bytes");
+            return std::nullopt;
+        }
+        bytes.insert(bytes.end(), chunk.begin(),
+                     chunk.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    return bytes;
 }
 
 bool hasHeaderOf(FileKind kind, const std::vector<uint8_t>& head) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -27,7 +28,9 @@ public:
     const std::filesystem::path& root() const { return root_; }
     // The full path of a file, or nothing (logged once) when it does not exist.
     std::optional<std::filesystem::path> locate(std::string_view name) const;
-    std::optional<std::vector<uint8_t>> read(std::string_view name) const;
+    // The bytes of a file; nothing (logged once) when it is missing or larger than `largest`.
+    std::optional<std::vector<uint8_t>> read(std::string_view name,
+                                             size_t largest = SIZE_MAX) const;
     // As locate, but also nothing (logged once) when the file does not start as a file of the
     // kind does. Cached by name.
     std::optional<std::filesystem::path> locateUsable(std::string_view name, FileKind kind) const;

@@ -15,6 +15,8 @@ namespace {
 
 // Fixed simulation step, so an effect looks the same whatever the frame rate.
 constexpr Micros kStep = 10'000;
+// Far beyond any real property list; a larger file is refused like a corrupt one.
+constexpr size_t kLargestFile = size_t{1} << 20;
 
 uint32_t seedFor(const std::string& file) {
     static uint32_t created = 0;
@@ -93,7 +95,7 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create(std::string file) {
 
 ParticleSystem::ParticleSystem(std::string file) : file_(std::move(file)), random_(seedFor(file_)) {
     setAnchorPoint({0.5f, 0.5f});
-    if (const auto bytes = platform().assets().read(file_)) {
+    if (const auto bytes = platform().assets().read(file_, kLargestFile)) {
         loaded_ = parseEmitterConfig(std::string(bytes->begin(), bytes->end()), config_);
         if (!loaded_) reportMissingAsset(file_, "not a readable particle property list");
     }

@@ -1,13 +1,16 @@
 #include "engine/store.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/log.hpp"
 
@@ -18,8 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kHeader = "casebook-store 1";
 constexpr std::string_view kForbiddenKeyBytes{"\t\n\0", 3};
-// Far more aside files than a player will ever collect; the bound only stops a runaway loop.
-constexpr int kMaxAsideFiles = 1000;
 
 std::string errnoText(int error) {
     return std::generic_category().message(error);
@@ -48,6 +49,10 @@ std::string quotedKey(std::string_view key) {
         }
     }
     return out + "\"";
+}
+
+std::string counted(size_t count, std::string_view thing) {
+    return std::to_string(count) + " " + std::string(thing) + (count == 1 ? "" : "s");
 }
 
 fs::path withSuffix(const fs::path& path, std::string_view suffix) {
@@ -82,19 +87,58 @@ private:
     int fd_;
 };
 
-// Returns 0 or the errno value of the failure.
-int readWholeFile(const fs::path& path, std::string& out) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return errno;
+std::string typeOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "of an unknown type";
+}
+
+enum class FileRead { Absent, Read, Unusable };
+
+// Reads a regular file of at most `limit` bytes; anything else is unusable, and says why in
+// `problem`.
+FileRead readRegularFile(const fs::path& path, size_t limit, std::string& out,
+                         std::string& problem) {
+    // Opening a FIFO must not wait for a writer: the type is checked once it is open.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) {
+        // ENOTDIR: a part of the folder path is a regular file, so there is no store file either.
+        if (errno == ENOENT || errno == ENOTDIR) return FileRead::Absent;
+        problem = "cannot open it: " + errnoText(errno);
+        return FileRead::Unusable;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) {
+        problem = "cannot read its type: " + errnoText(errno);
+        return FileRead::Unusable;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = "not a regular file but " + typeOf(info.st_mode);
+        return FileRead::Unusable;
+    }
+    const std::string tooLarge = "larger than " + std::to_string(limit) + " bytes";
+    if (static_cast<uintmax_t>(info.st_size) > limit) {
+        problem = tooLarge;
+        return FileRead::Unusable;
+    }
+    // The size said is not trusted: a file may grow, and some report none.
     char buffer[4096];
     for (;;) {
         const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
         if (count < 0) {
             if (errno == EINTR) continue;
-            return errno;
+            problem = "cannot read it: " + errnoText(errno);
+            return FileRead::Unusable;
         }
-        if (count == 0) return 0;
+        if (count == 0) return FileRead::Read;
         out.append(buffer, static_cast<size_t>(count));
+        if (out.size() > limit) {
+            problem = tooLarge;
+            return FileRead::Unusable;
+        }
     }
 }
 
@@ -117,39 +161,172 @@ int syncFolder(const fs::path& folder) {
     return fd.close();
 }
 
+// Makes the folder and each parent it lacks, top down; each level made is synced into its
+// parent at once, so that a power loss cannot take a folder the file was then written into.
+bool makeFolders(const fs::path& folder, std::string& failure) {
+    std::vector<fs::path> missing;  // deepest first
+    for (fs::path at = folder;;) {
+        std::error_code ec;
+        if (fs::status(at, ec).type() != fs::file_type::not_found) break;
+        missing.push_back(at);
+        const fs::path up = folderOf(at);
+        if (up == at) break;
+        at = up;
+    }
+    for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        if (::mkdir(level->c_str(), 0777) != 0) {
+            // Another process may have made it just now.
+            if (errno == EEXIST) continue;
+            failure = "cannot create folder " + quoted(*level) + ": " + errnoText(errno);
+            return false;
+        }
+        if (const int error = syncFolder(folderOf(*level)); error != 0) {
+            failure = "cannot sync folder " + quoted(folderOf(*level)) + " after creating " +
+                      quoted(*level) + " in it: " + errnoText(error);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Renames without ever replacing what `to` names; 0 or an errno value (EEXIST when it is taken).
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+    // Android's system call filter before version 11 may not know the call and kill the process.
+#if defined(SYS_renameat2) && (!defined(__ANDROID__) || __ANDROID_API__ >= 30)
+    constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), kNoReplace) == 0) {
+        return 0;
+    }
+    // EINVAL: a file system that cannot; ENOSYS: a kernel that cannot.
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+    // Checked, then renamed: only a process that ignores the store's lock can come between.
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Moves the file to the first of <file>.corrupt, <file>.corrupt.1, ... that names nothing;
+// returns 0 or the errno value of the failure, `aside` being the name last tried.
+int moveAside(const fs::path& file, fs::path& aside) {
+    const fs::path base = withSuffix(file, ".corrupt");
+    for (unsigned long long n = 0;; ++n) {
+        aside = n == 0 ? base : withSuffix(base, "." + std::to_string(n));
+        if (const int error = renameNoReplace(file, aside); error != EEXIST) return error;
+    }
+}
+
+// The lock every write of a store takes, an flock on "<file>.lock": a file that is made once and
+// never replaced. The store file itself cannot carry the lock, since each write renames a new
+// file over it: a process waiting on the old file's lock would get it once the old file is gone
+// and go on to replace a file it never read.
+class StoreLock {
+public:
+    StoreLock() = default;
+    // Closing the file lets the lock go.
+    ~StoreLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+    // 0 or the errno value of the failure.
+    int acquire(const fs::path& lockFile) {
+        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) return errno;
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) return errno;
+        }
+        return 0;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+fs::path lockFileOf(const fs::path& file) {
+    return withSuffix(file, ".lock");
+}
+
+enum class Contents { Clean, Damaged };
+
+// Reads the store file into `out`: clean when it is absent or all well-formed; otherwise what is
+// wrong goes to `what`, and what of it still counts to `kept`.
+Contents readContents(const fs::path& file, StoreValues& out, std::string& what,
+                      std::string& kept) {
+    std::string text, problem;
+    const FileRead read = readRegularFile(file, FileStore::kMaxFileBytes, text, problem);
+    if (read == FileRead::Absent) return Contents::Clean;
+    if (read == FileRead::Unusable) {
+        what = "store file " + quoted(file) + " is unusable (" + problem + ")";
+        kept = "none of its keys are read";
+        return Contents::Damaged;
+    }
+    const StoreTextFaults faults = parseStoreText(text, out);
+    if (faults.none()) return Contents::Clean;
+    what = "store file " + quoted(file) + " has " + counted(faults.badLines, "bad line") + " (" +
+           faults.first + ")";
+    kept = "kept its " + counted(out.size(), "good key");
+    return Contents::Damaged;
+}
+
 }  // namespace
 
-std::string parseStoreText(std::string_view text, StoreValues& out) {
-    if (text.empty()) return "the file is empty";
-    // A writer killed mid-line leaves no newline at the end; such a file is never ours.
-    if (text.back() != '\n') return "the last line has no newline";
-    size_t lineNumber = 0;
-    while (!text.empty()) {
+StoreTextFaults parseStoreText(std::string_view text, StoreValues& out) {
+    StoreTextFaults faults;
+    auto fault = [&](size_t lineNumber, std::string_view what) {
+        if (faults.badLines++ == 0) {
+            faults.first = "line " + std::to_string(lineNumber) + ": " + std::string(what);
+        }
+    };
+    if (text.empty()) {
+        faults.badLines = 1;
+        faults.first = "the file is empty";
+        return faults;
+    }
+    for (size_t lineNumber = 1; !text.empty(); ++lineNumber) {
         const size_t end = text.find('\n');
+        // A writer killed mid-line leaves no newline at the end; such a line is never ours.
+        if (end == std::string_view::npos) {
+            fault(lineNumber, "the line has no newline");
+            break;
+        }
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 1);
-        const std::string where = "line " + std::to_string(++lineNumber) + ": ";
         if (lineNumber == 1) {
-            if (line != kHeader) return where + "not the header \"" + std::string(kHeader) + "\"";
+            if (line == kHeader) continue;
+            // Without its header the line may still be a key's.
+            fault(lineNumber, "not the header \"" + std::string(kHeader) + "\"");
+        }
+        const bool counts = lineNumber > 1;
+        const size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) {
+            if (counts) fault(lineNumber, "no TAB between key and value");
             continue;
         }
-        const size_t tab = line.find('\t');
-        if (tab == std::string_view::npos) return where + "no TAB between key and value";
         const std::string_view key = line.substr(0, tab);
-        if (key.find('\0') != std::string_view::npos) return where + "the key holds a NUL byte";
+        if (key.find('\0') != std::string_view::npos) {
+            if (counts) fault(lineNumber, "the key holds a NUL byte");
+            continue;
+        }
         const std::string_view digits = line.substr(tab + 1);
         int32_t value = 0;
         const auto [rest, error] =
             std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (error == std::errc::result_out_of_range) {
-            return where + "the value is outside the 32-bit range";
+            if (counts) fault(lineNumber, "the value is outside the 32-bit range");
+            continue;
         }
         if (error != std::errc() || rest != digits.data() + digits.size()) {
-            return where + "the value is not a decimal integer";
+            if (counts) fault(lineNumber, "the value is not a decimal integer");
+            continue;
         }
-        if (!out.emplace(key, value).second) return where + "duplicate key " + quotedKey(key);
+        if (!out.insert_or_assign(std::string(key), value).second) {
+            fault(lineNumber, "duplicate key " + quotedKey(key) + ", of which the last counts");
+        }
     }
-    return {};
+    return faults;
 }
 
 std::string formatStoreText(const StoreValues& values) {
@@ -164,22 +341,6 @@ std::string formatStoreText(const StoreValues& values) {
     return text;
 }
 
-namespace {
-
-// The first of <file>.corrupt, <file>.corrupt.1, ... that names nothing. Only this process
-// writes the folder, so a free name stays free until the rename.
-fs::path freeAsideName(const fs::path& file) {
-    const fs::path base = withSuffix(file, ".corrupt");
-    for (int n = 0; n < kMaxAsideFiles; ++n) {
-        const fs::path candidate = n == 0 ? base : withSuffix(base, "." + std::to_string(n));
-        std::error_code ec;
-        if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
-    }
-    return {};
-}
-
-}  // namespace
-
 FileStore::FileStore(std::filesystem::path file) : file_(std::move(file)) {
     load();
 }
@@ -189,72 +350,87 @@ int32_t FileStore::getInteger(std::string_view key, int32_t defaultValue) const 
     return found == values_.end() ? defaultValue : found->second;
 }
 
-void FileStore::setInteger(std::string_view key, int32_t value) {
+bool FileStore::setInteger(std::string_view key, int32_t value) {
     if (key.find_first_of(kForbiddenKeyBytes) != std::string_view::npos) {
         platformLog(
             LogPriority::Warn, "store",
             "refusing to set key " + quotedKey(key) + ": keys may not contain TAB, newline or NUL");
-        return;
+        return false;
     }
     values_.insert_or_assign(std::string(key), value);
+    pending_.insert_or_assign(std::string(key), value);
     std::string failure;
-    if (!save(failure)) {
-        platformLog(LogPriority::Warn, "store",
-                    "cannot save " + quotedKey(key) + " = " + std::to_string(value) + " to " +
-                        quoted(file_) + ": " + failure + "; the value is kept in memory only");
+    if (save(failure)) return true;
+    platformLog(LogPriority::Warn, "store",
+                "cannot save " + quotedKey(key) + " = " + std::to_string(value) + " to " +
+                    quoted(file_) + ": " + failure + "; the value is kept in memory only");
+    return false;
+}
+
+FileStore::Taken FileStore::take(StoreValues& out, std::string& problem) const {
+    std::string what, kept;
+    if (readContents(file_, out, what, kept) == Contents::Clean) return Taken::Clean;
+    fs::path aside;
+    if (const int error = moveAside(file_, aside); error != 0) {
+        problem = what + "; cannot move it to " + quoted(aside) + ": " + errnoText(error) +
+                  "; it is left in place and not replaced";
+        return Taken::Stuck;
     }
+    platformLog(LogPriority::Warn, "store", what + "; moved it to " + quoted(aside) + "; " + kept);
+    return Taken::Salvaged;
 }
 
 void FileStore::load() {
-    // A writer killed before its rename leaves this behind; the real file is still whole.
-    std::error_code ignored;
-    fs::remove(withSuffix(file_, ".tmp"), ignored);
-
-    std::string text;
-    std::string problem;
-    // ENOTDIR: a part of the folder path is a regular file, so there is no store file either.
-    if (const int error = readWholeFile(file_, text); error == ENOENT || error == ENOTDIR) {
-        return;
-    } else if (error != 0) {
-        problem = "cannot read it: " + errnoText(error);
-    } else {
-        StoreValues parsed;
-        problem = parseStoreText(text, parsed);
-        if (problem.empty()) {
-            values_ = std::move(parsed);
+    // The file is only ever replaced whole, so reading it needs no lock; removing a temporary
+    // file or moving the file aside does, since another process may be writing.
+    const fs::path temporary = withSuffix(file_, ".tmp");
+    std::error_code ec;
+    const bool leftover = fs::symlink_status(temporary, ec).type() != fs::file_type::not_found;
+    {
+        StoreValues read;
+        std::string what, kept;
+        if (!leftover && readContents(file_, read, what, kept) == Contents::Clean) {
+            values_ = std::move(read);
             return;
         }
     }
-
-    const std::string what = "store file " + quoted(file_) + " is unusable (" + problem + ")";
-    const fs::path aside = freeAsideName(file_);
-    if (aside.empty()) {
-        platformLog(LogPriority::Warn, "store",
-                    what + "; no free name to move it aside; starting from defaults");
-        return;
-    }
-    std::error_code ec;
-    fs::rename(file_, aside, ec);
-    if (ec) {
-        platformLog(LogPriority::Warn, "store",
-                    what + "; cannot move it to " + quoted(aside) + ": " + ec.message() +
-                        "; starting from defaults");
-        return;
-    }
-    platformLog(LogPriority::Warn, "store",
-                what + "; moved it to " + quoted(aside) + " and started from defaults");
+    // Without the lock (a folder the lock file cannot be made in) nothing else writes either.
+    StoreLock lock;
+    lock.acquire(lockFileOf(file_));
+    // A writer killed before its rename leaves this behind; the real file is still whole.
+    if (leftover) fs::remove(temporary, ec);
+    std::string problem;
+    const Taken taken = take(values_, problem);
+    if (taken == Taken::Stuck) platformLog(LogPriority::Warn, "store", problem);
+    if (taken != Taken::Clean) pending_ = values_;
 }
 
-bool FileStore::save(std::string& failure) const {
-    const std::string text = formatStoreText(values_);
-
+bool FileStore::save(std::string& failure) {
     const fs::path folder = folderOf(file_);
-    std::error_code ec;
-    const bool createdFolder = fs::create_directories(folder, ec);
-    if (ec) {
-        failure = "cannot create folder " + quoted(folder) + ": " + ec.message();
+    if (!makeFolders(folder, failure)) return false;
+
+    const fs::path lockFile = lockFileOf(file_);
+    StoreLock lock;
+    if (const int error = lock.acquire(lockFile); error != 0) {
+        failure = "cannot lock " + quoted(lockFile) + ": " + errnoText(error);
         return false;
     }
+    StoreValues merged;
+    std::string problem;
+    const Taken taken = take(merged, problem);
+    if (taken == Taken::Stuck) {
+        failure = problem;
+        return false;
+    }
+    // What was salvaged from a file moved aside just now is written out, now or later.
+    if (taken == Taken::Salvaged) {
+        for (const auto& [key, value] : merged)
+            pending_.try_emplace(key, value);
+    }
+    for (const auto& [key, value] : pending_)
+        merged.insert_or_assign(key, value);
+    values_ = merged;
+    const std::string text = formatStoreText(merged);
 
     const fs::path temporary = withSuffix(file_, ".tmp");
     FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
@@ -275,14 +451,12 @@ bool FileStore::save(std::string& failure) const {
         ::unlink(temporary.c_str());
         return false;
     }
-
     if (const int syncError = syncFolder(folder); syncError != 0) {
         failure = "the file is replaced but syncing folder " + quoted(folder) +
                   " failed: " + errnoText(syncError);
         return false;
     }
-    // A folder made just now must itself be recorded in its parent to survive a power loss.
-    if (createdFolder) syncFolder(folderOf(folder));
+    pending_.clear();
     return true;
 }
 

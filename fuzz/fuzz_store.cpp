@@ -1,4 +1,5 @@
-// The store file reader over any bytes: what it accepts writes back to text it reads the same.
+// The store file reader over any bytes: what it keeps of them writes back to text that it reads
+// the same and finds nothing wrong with.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -8,9 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     eng::StoreValues values;
-    if (!eng::parseStoreText(text, values).empty()) return 0;
+    eng::parseStoreText(text, values);
     eng::StoreValues again;
-    if (!eng::parseStoreText(eng::formatStoreText(values), again).empty() || again != values) {
+    if (!eng::parseStoreText(eng::formatStoreText(values), again).none() || again != values) {
         std::abort();
     }
     return 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,11 @@ TEST_P(MissingAsset, GivesAnEmptyNodeThatIsNeverHitAndOneLogLine) {
     writeFile(engine().assetDir() / "garbage.plist",
               "<plist><dict><key>maxParticles</key><integer>50</integer><key>angle</key>"
               "</dict></plist>");
+    // Well-formed, but padded past the bound on particle files.
+    std::ifstream good(engine().assetDir() / kParticleFile, std::ios::binary);
+    std::string padded(std::istreambuf_iterator<char>(good), {});
+    padded.resize(size_t{1} << 20 | 1, ' ');
+    writeFile(engine().assetDir() / "padded.plist", padded);
     RecordingLayer* layer = engine().runScene();
     auto* menu = layer->addChild(eng::Menu::create());
     std::vector<eng::Node*> made;
@@ -79,15 +86,16 @@ std::unique_ptr<eng::Node> particles(const char* file) {
     return effect;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, MissingAsset,
-                         ::testing::Values(MissingCase{"missingPicture", "nowhere.png", sprite},
-                                           MissingCase{"notAPng", kPictureNotPng, sprite},
-                                           MissingCase{"buttonPicture", "nowhere.png", button},
-                                           MissingCase{"font", "Nowhere.ttf", label},
-                                           MissingCase{"particleFile", "nowhere.plist", particles},
-                                           MissingCase{"brokenParticleFile", "garbage.plist",
-                                                       particles}),
-                         ByWhat());
+INSTANTIATE_TEST_SUITE_P(
+    Files, MissingAsset,
+    ::testing::Values(MissingCase{"missingPicture", "nowhere.png", sprite},
+                      MissingCase{"notAPng", kPictureNotPng, sprite},
+                      MissingCase{"buttonPicture", "nowhere.png", button},
+                      MissingCase{"font", "Nowhere.ttf", label},
+                      MissingCase{"particleFile", "nowhere.plist", particles},
+                      MissingCase{"brokenParticleFile", "garbage.plist", particles},
+                      MissingCase{"oversizedParticleFile", "padded.plist", particles}),
+    ByWhat());
 
 TEST_F(EngineTest, AParticleEffectFromAMissingFileEmitsNothing) {
     RecordingLayer* layer = engine().runScene();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "engine/store.hpp"
 #include "hosts/sim/simulator.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace {
 
@@ -336,7 +338,7 @@ TEST_F(SimulatorTest, DumpShowsTheTreeOfTheRunningScene) {
 
 struct FailureCase {
     const char* what;
-    const char* script;
+    std::string script;
     const char* error;
 };
 
@@ -344,7 +346,7 @@ class SimulatorFailure : public SimulatorTest, public ::testing::WithParamInterf
 
 TEST_P(SimulatorFailure, StopsWithTheLineOnStandardError) {
     // Whatever follows the failing line is not run.
-    const Outcome outcome = run(std::string(GetParam().script) + "\nset Unlock_2 1002\n");
+    const Outcome outcome = run(GetParam().script + "\nset Unlock_2 1002\n");
     EXPECT_EQ(outcome.code, 1);
     EXPECT_EQ(outcome.errors, GetParam().error);
     EXPECT_EQ(outcome.trace.find("store set"), std::string::npos) << outcome.trace;
@@ -384,8 +386,57 @@ INSTANTIATE_TEST_SUITE_P(
                     "casebook-sim: line 1: set Unlock_2 4294967296: not a 32-bit integer: "
                     "4294967296\n"},
         FailureCase{"UnterminatedQuote", "tap-picture \"Main_PLAY.png",
-                    "casebook-sim: line 1: tap-picture \"Main_PLAY.png: unterminated quote\n"}),
+                    "casebook-sim: line 1: tap-picture \"Main_PLAY.png: unterminated quote\n"},
+        FailureCase{"OverlongLine", "frames 1\n#" + std::string(64 * 1024, 'x'),
+                    "casebook-sim: line 2: the line is longer than 65536 bytes\n"}),
     enginetest::ByWhat());
+
+TEST_F(SimulatorTest, ALineOfTheLongestLengthIsRead) {
+    const Outcome outcome = run("#" + std::string(64 * 1024 - 1, 'x') + "\nset Unlock_2 1002");
+    EXPECT_EQ(outcome.code, 0) << outcome.errors;
+    EXPECT_EQ(outcome.trace, std::string(kLaunch) + "T 0.000 store set Unlock_2 1002\n");
+}
+
+struct StoreFailureCase {
+    const char* what;
+    const char* script;
+    bool fullDisk;
+    const char* key;
+    // In the store's log line, which comes first.
+    const char* reason;
+};
+
+class SimulatorStoreFailure : public SimulatorTest,
+                              public ::testing::WithParamInterface<StoreFailureCase> {};
+
+TEST_P(SimulatorStoreFailure, IsTracedAfterItsReasonAndTheRunGoesOn) {
+    const StoreFailureCase& c = GetParam();
+    Outcome outcome;
+    {
+        std::optional<enginetest::FileSizeLimit> full;
+        if (c.fullDisk) full.emplace(0);
+        outcome = run(std::string(c.script) + "\n");
+    }
+    EXPECT_EQ(outcome.code, 0) << outcome.errors;
+    ASSERT_EQ(outcome.trace.rfind(kLaunch, 0), 0u) << outcome.trace;
+    std::istringstream lines(outcome.trace.substr(std::string_view(kLaunch).size()));
+    std::string log, failed, rest;
+    std::getline(lines, log);
+    std::getline(lines, failed);
+    std::getline(lines, rest, '\0');
+    EXPECT_EQ(log.rfind("T 0.000 plog W store \"", 0), 0u) << log;
+    EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+    EXPECT_EQ(failed, "T 0.000 store failed " + std::string(c.key));
+    EXPECT_EQ(rest, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, SimulatorStoreFailure,
+                         ::testing::Values(StoreFailureCase{"RefusedKey", "set \"Unlock\t2\" 5",
+                                                            false, "Unlock\t2",
+                                                            "keys may not contain TAB"},
+                                           StoreFailureCase{"FullDisk", "set Unlock_2 1002", true,
+                                                            "Unlock_2", "File too large"}),
+                         enginetest::ByWhat());
 
 TEST_F(SimulatorTest, SetWritesTheStoreFile) {
     const Outcome outcome = run("set Unlock_2 1002\nset Unlock_10 -7\n");
@@ -475,7 +526,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"NoAssets", "--assets /nonexistent/pack", 2,
                         "casebook-sim: no asset folder"},
         CommandLineCase{"NoScript", "/nonexistent/script.txt", 2,
-                        "casebook-sim: cannot read script"}),
+                        "casebook-sim: cannot read script"},
+        CommandLineCase{"FolderAsScript", "/", 1,
+                        "casebook-sim: line 1: cannot read the script: Is a directory\n"}),
     enginetest::ByWhat());
 
 }  // namespace

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "engine/log.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace {
 
@@ -143,58 +147,95 @@ TEST_F(FileStoreTest, KeysWithSeparatorsAreRefused) {
     EXPECT_EQ(eng::FileStore(file_).getInteger("Unlock_2"), 1002);
 }
 
-struct CorruptCase {
+struct DamagedCase {
     const char* name;
     std::string bytes;
+    size_t badLines;
+    // The keys of the file that still count.
+    eng::StoreValues kept;
 };
 
-class CorruptFileTest : public FileStoreTest, public testing::WithParamInterface<CorruptCase> {};
+class DamagedFileTest : public FileStoreTest, public testing::WithParamInterface<DamagedCase> {};
 
-TEST_P(CorruptFileTest, IsKeptAsideAndTheStoreStartsEmpty) {
-    const std::string bytes = GetParam().bytes;
-    writeBytes(file_, bytes);
+TEST_P(DamagedFileTest, IsKeptAsideAndItsGoodLinesCount) {
+    const DamagedCase& c = GetParam();
+    writeBytes(file_, c.bytes);
+    const eng::StoreValues probed = {{"Unlock_2", 0}, {"Unlock_3", 0}, {"Unlock_4", 0}};
+    auto expectKept = [&](const eng::FileStore& store, const eng::StoreValues& more) {
+        for (const auto& [key, fallback] : probed) {
+            const auto kept = c.kept.find(key);
+            const auto written = more.find(key);
+            const int32_t value = written != more.end()  ? written->second
+                                  : kept != c.kept.end() ? kept->second
+                                                         : fallback;
+            EXPECT_EQ(store.getInteger(key), value) << key;
+        }
+    };
     {
         eng::FileStore store(file_);
-        EXPECT_EQ(store.getInteger("Unlock_2"), 0);
+        expectKept(store, {});
         EXPECT_FALSE(fs::exists(file_));
-        EXPECT_EQ(readBytes(aside(".corrupt")), bytes);
+        EXPECT_EQ(readBytes(aside(".corrupt")), c.bytes);
         ASSERT_EQ(sink_.lines.size(), 1u);
         const std::string& line = sink_.lines[0];
         EXPECT_TRUE(contains(line, "W store: ")) << line;
         EXPECT_TRUE(contains(line, quoted(file_))) << line;
         EXPECT_TRUE(contains(line, quoted(aside(".corrupt")))) << line;
-        store.setInteger("Unlock_3", 1003);
+        EXPECT_TRUE(contains(line, "has " + std::to_string(c.badLines) + " bad line")) << line;
+        EXPECT_TRUE(contains(line, "kept its " + std::to_string(c.kept.size()) + " good key"))
+            << line;
+        EXPECT_TRUE(store.setInteger("Unlock_4", 1004));
     }
+    // The write wrote the good keys back beside its own.
     sink_.lines.clear();
     const eng::FileStore reopened(file_);
-    EXPECT_EQ(reopened.getInteger("Unlock_3"), 1003);
-    EXPECT_EQ(reopened.getInteger("Unlock_2"), 0);
+    expectKept(reopened, {{"Unlock_4", 1004}});
+    eng::StoreValues onDisk;
+    EXPECT_TRUE(eng::parseStoreText(readBytes(file_), onDisk).none());
+    eng::StoreValues expected = c.kept;
+    expected.insert_or_assign("Unlock_4", 1004);
+    EXPECT_EQ(onDisk, expected);
     EXPECT_EQ(sink_.lines, std::vector<std::string>{});
-    EXPECT_EQ(readBytes(aside(".corrupt")), bytes);
+    EXPECT_EQ(readBytes(aside(".corrupt")), c.bytes);
 }
 
 const std::string kGood = "casebook-store 1\nUnlock_2\t1002\n";
+const eng::StoreValues kGoodKept = {{"Unlock_2", 1002}};
 
 INSTANTIATE_TEST_SUITE_P(
-    Contents, CorruptFileTest,
-    testing::Values(CorruptCase{"Empty", ""}, CorruptCase{"NoHeader", "Unlock_2\t1002\n"},
-                    CorruptCase{"OtherVersion", "casebook-store 2\nUnlock_2\t1002\n"},
-                    CorruptCase{"CarriageReturns", "casebook-store 1\r\nUnlock_2\t1002\r\n"},
-                    CorruptCase{"NoTab", "casebook-store 1\nUnlock_2 1002\n"},
-                    CorruptCase{"BlankLine", kGood + "\n"},
-                    CorruptCase{"EmptyValue", kGood + "Unlock_3\t\n"},
-                    CorruptCase{"HexValue", kGood + "Unlock_3\t0x3eb\n"},
-                    CorruptCase{"TrailingSpace", kGood + "Unlock_3\t1003 \n"},
-                    CorruptCase{"SecondTab", kGood + "Unlock_3\t10\t03\n"},
-                    CorruptCase{"AboveInt32", kGood + "Unlock_3\t2147483648\n"},
-                    CorruptCase{"BelowInt32", kGood + "Unlock_3\t-2147483649\n"},
-                    CorruptCase{"DuplicateKey", kGood + "Unlock_2\t1003\n"},
-                    CorruptCase{"TruncatedLastLine", kGood + "Unlock_3\t10"},
-                    CorruptCase{"NulInKey", kGood + std::string("Unlock\0_3\t1003\n", 15)},
-                    CorruptCase{"BinaryGarbage", std::string("\x7f"
-                                                             "ELF\x02\x01\0\0\xff\xfe\n\t",
-                                                             12)}),
-    [](const testing::TestParamInfo<CorruptCase>& param) { return param.param.name; });
+    Contents, DamagedFileTest,
+    testing::Values(
+        DamagedCase{"Empty", "", 1, {}}, DamagedCase{"NoHeader", "Unlock_2\t1002\n", 1, kGoodKept},
+        DamagedCase{"HeaderWithABitFlipped", "casebook-stoRe 1\nUnlock_2\t1002\n", 1, kGoodKept},
+        DamagedCase{"OtherVersion", "casebook-store 2\nUnlock_2\t1002\n", 1, kGoodKept},
+        DamagedCase{"CarriageReturns", "casebook-store 1\r\nUnlock_2\t1002\r\n", 2, {}},
+        DamagedCase{"NoTab", "casebook-store 1\nUnlock_2 1002\n", 1, {}},
+        DamagedCase{"OneBadLineAmongGoodOnes",
+                    kGood + "Unlock_3\t10p3\nUnlock_4\t1004\n",
+                    1,
+                    {{"Unlock_2", 1002}, {"Unlock_4", 1004}}},
+        DamagedCase{"SeveralBadLines",
+                    kGood + "x\n\nUnlock_3\t1003\n\t\n",
+                    3,
+                    {{"Unlock_2", 1002}, {"Unlock_3", 1003}}},
+        DamagedCase{"BlankLine", kGood + "\n", 1, kGoodKept},
+        DamagedCase{"EmptyValue", kGood + "Unlock_3\t\n", 1, kGoodKept},
+        DamagedCase{"HexValue", kGood + "Unlock_3\t0x3eb\n", 1, kGoodKept},
+        DamagedCase{"TrailingSpace", kGood + "Unlock_3\t1003 \n", 1, kGoodKept},
+        DamagedCase{"SecondTab", kGood + "Unlock_3\t10\t03\n", 1, kGoodKept},
+        DamagedCase{"AboveInt32", kGood + "Unlock_3\t2147483648\n", 1, kGoodKept},
+        DamagedCase{"BelowInt32", kGood + "Unlock_3\t-2147483649\n", 1, kGoodKept},
+        DamagedCase{
+            "DuplicateKeyTheLastCounts", kGood + "Unlock_2\t1003\n", 1, {{"Unlock_2", 1003}}},
+        DamagedCase{"TruncatedLastLine", kGood + "Unlock_3\t10", 1, kGoodKept},
+        DamagedCase{"NulInKey", kGood + std::string("Unlock\0_3\t1003\n", 15), 1, kGoodKept},
+        DamagedCase{"BinaryGarbage",
+                    std::string("\x7f"
+                                "ELF\x02\x01\0\0\xff\xfe\n\t",
+                                12),
+                    2,
+                    {}}),
+    [](const testing::TestParamInfo<DamagedCase>& param) { return param.param.name; });
 
 TEST_F(FileStoreTest, AsideFilesAreNeverOverwritten) {
     writeBytes(aside(".corrupt.2"), "someone else's file");
@@ -213,6 +254,112 @@ TEST_F(FileStoreTest, AsideFilesAreNeverOverwritten) {
     for (const auto& [bytes, suffix] : garbage)
         EXPECT_EQ(readBytes(aside(suffix)), bytes);
     EXPECT_EQ(readBytes(aside(".corrupt.2")), "someone else's file");
+}
+
+TEST_F(FileStoreTest, AThousandAsideFilesStillLeaveAFreeName) {
+    auto nth = [&](int n) { return aside(n == 0 ? ".corrupt" : ".corrupt." + std::to_string(n)); };
+    for (int n = 0; n < 1000; ++n)
+        writeBytes(nth(n), "aside " + std::to_string(n) + "\n");
+    writeBytes(file_, "garbage\n");
+    {
+        eng::FileStore store(file_);
+        ASSERT_EQ(sink_.lines.size(), 1u);
+        EXPECT_TRUE(contains(sink_.lines[0], quoted(nth(1000)))) << sink_.lines[0];
+        EXPECT_TRUE(store.setInteger("Unlock_2", 1002));
+    }
+    EXPECT_EQ(readBytes(nth(1000)), "garbage\n");
+    for (int n = 0; n < 1000; ++n)
+        ASSERT_EQ(readBytes(nth(n)), "aside " + std::to_string(n) + "\n") << n;
+    EXPECT_EQ(eng::FileStore(file_).getInteger("Unlock_2"), 1002);
+}
+
+// A well-formed store text of exactly `size` bytes, Unlock_2 = 1002 among its keys.
+std::string storeTextOfSize(size_t size) {
+    std::string text = kGood;
+    for (int n = 0; text.size() < size; ++n) {
+        std::string line = "pad" + std::to_string(n) + "\t0\n";
+        const size_t room = size - text.size();
+        if (room < line.size() + 16) line = std::string(room - 3, 'x') + "\t0\n";
+        text += line;
+    }
+    return text;
+}
+
+struct UnusableCase {
+    const char* name;
+    // Puts something other than a usable store file at the path.
+    void (*make)(const fs::path& path);
+    const char* why;
+};
+
+void linkToDevZero(const fs::path& path) {
+    fs::create_symlink("/dev/zero", path);
+}
+
+void makeFifo(const fs::path& path) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << errnoText(errno);
+}
+
+void makeSocket(const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.string().size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0) << errnoText(errno);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+        << errnoText(errno);
+    ::close(fd);
+}
+
+void makeFolder(const fs::path& path) {
+    fs::create_directory(path);
+}
+
+void writeOversized(const fs::path& path) {
+    writeBytes(path, storeTextOfSize(eng::FileStore::kMaxFileBytes + 1));
+}
+
+class UnusableFileTest : public FileStoreTest, public testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableFileTest, IsMovedAsideUnreadAndTheStoreStartsEmpty) {
+    GetParam().make(file_);
+    const fs::file_type type = fs::symlink_status(file_).type();
+    {
+        eng::FileStore store(file_);
+        EXPECT_EQ(store.getInteger("Unlock_2"), 0);
+        EXPECT_EQ(fs::symlink_status(file_).type(), fs::file_type::not_found);
+        EXPECT_EQ(fs::symlink_status(aside(".corrupt")).type(), type);
+        ASSERT_EQ(sink_.lines.size(), 1u);
+        const std::string& line = sink_.lines[0];
+        EXPECT_TRUE(contains(line, "W store: ")) << line;
+        EXPECT_TRUE(contains(line, quoted(file_) + " is unusable")) << line;
+        EXPECT_TRUE(contains(line, GetParam().why)) << line;
+        EXPECT_TRUE(contains(line, quoted(aside(".corrupt")))) << line;
+        EXPECT_TRUE(store.setInteger("Unlock_3", 1003));
+    }
+    sink_.lines.clear();
+    const eng::FileStore reopened(file_);
+    EXPECT_EQ(reopened.getInteger("Unlock_3"), 1003);
+    EXPECT_EQ(reopened.getInteger("Unlock_2"), 0);
+    EXPECT_EQ(sink_.lines, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnusableFileTest,
+    testing::Values(UnusableCase{"LinkToDevZero", linkToDevZero, "a character device"},
+                    UnusableCase{"Fifo", makeFifo, "a FIFO"},
+                    UnusableCase{"Socket", makeSocket, "cannot open it"},
+                    UnusableCase{"Folder", makeFolder, "a folder"},
+                    UnusableCase{"OneByteTooLarge", writeOversized, "larger than 1048576 bytes"}),
+    [](const testing::TestParamInfo<UnusableCase>& param) { return param.param.name; });
+
+TEST_F(FileStoreTest, AFileAtTheSizeLimitIsRead) {
+    writeBytes(file_, storeTextOfSize(eng::FileStore::kMaxFileBytes));
+    ASSERT_EQ(fs::file_size(file_), eng::FileStore::kMaxFileBytes);
+    const eng::FileStore store(file_);
+    EXPECT_EQ(store.getInteger("Unlock_2"), 1002);
+    EXPECT_EQ(sink_.lines, std::vector<std::string>{});
 }
 
 TEST_F(FileStoreTest, FileThatCannotBeReadIsMovedAside) {
@@ -268,34 +415,12 @@ TEST_F(FileStoreTest, FailedWriteIsLoggedAndKeepsTheValueInMemory) {
     }
 }
 
-// A full disk, made with the file-size limit: a write past it fails with EFBIG, for root too.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    sighandler_t previousHandler_ = SIG_DFL;
-};
-
 TEST_F(FileStoreTest, FullDiskFailsTheWriteAndTheGameGoesOn) {
     eng::FileStore store(file_);
     store.setInteger("Unlock_2", 1002);
     const std::string before = readBytes(file_);
     {
-        const FileSizeLimit full(before.size() + 4);
+        const enginetest::FileSizeLimit full(before.size() + 4);
         store.setInteger("Unlock_3", 1003);
     }
     EXPECT_EQ(store.getInteger("Unlock_3"), 1003);
@@ -360,6 +485,103 @@ public:
         store.setInteger(unlockKey(2 + writes % 9), static_cast<int32_t>(writes / 9 + 1));
         if (::write(reportFd, "w", 1) != 1) ::_exit(4);
     }
+}
+
+// A one-way pipe between two children; the ends a process does not use are closed in it, so a
+// wait ends when the other side is gone.
+class Pipe {
+public:
+    Pipe() {
+        if (::pipe(fds_) != 0) fds_[0] = fds_[1] = -1;
+    }
+    ~Pipe() { closeBoth(); }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    bool valid() const { return fds_[0] >= 0; }
+    void keepWriting() { closeEnd(0); }
+    void keepReading() { closeEnd(1); }
+    void closeBoth() {
+        closeEnd(0);
+        closeEnd(1);
+    }
+    bool signal() const { return ::write(fds_[1], "x", 1) == 1; }
+    bool wait() const {
+        char c = 0;
+        return ::read(fds_[0], &c, 1) == 1;
+    }
+
+private:
+    void closeEnd(int end) {
+        if (fds_[end] >= 0) ::close(fds_[end]);
+        fds_[end] = -1;
+    }
+    int fds_[2];
+};
+
+// Each child's own checks, by exit status: 0 when every one held.
+[[noreturn]] void writeBesideTheOther(const fs::path& file, bool first, Pipe& toOther,
+                                      Pipe& fromOther) {
+    toOther.keepWriting();
+    fromOther.keepReading();
+    ExitOnLog sink;
+    eng::setLogSink(&sink);
+    eng::FileStore store(file);
+    // Both have read the file before either writes.
+    if (!toOther.signal() || !fromOther.wait()) ::_exit(10);
+    if (first) {
+        if (!store.setInteger("Unlock_2", 1002) || !toOther.signal()) ::_exit(11);
+    } else {
+        if (!fromOther.wait()) ::_exit(12);
+        // The other's write stays out of this view until this process writes.
+        if (store.getInteger("Unlock_2") != 0) ::_exit(13);
+        if (!store.setInteger("Unlock_5", 1005)) ::_exit(14);
+        if (store.getInteger("Unlock_2") != 1002 || store.getInteger("Unlock_9") != 1009) {
+            ::_exit(15);
+        }
+        if (!toOther.signal()) ::_exit(16);
+    }
+    if (first && !fromOther.wait()) ::_exit(17);
+    // Then both at once, each on a key of its own.
+    const char* key = first ? "Unlock_3" : "Unlock_6";
+    for (int32_t value = 1; value <= 100; ++value) {
+        if (!store.setInteger(key, value)) ::_exit(18);
+    }
+    ::_exit(0);
+}
+
+TEST_F(FileStoreTest, TwoProcessesKeepEachOthersWrites) {
+    ASSERT_TRUE(eng::FileStore(file_).setInteger("Unlock_9", 1009));
+    Pipe firstToSecond, secondToFirst;
+    ASSERT_TRUE(firstToSecond.valid() && secondToFirst.valid());
+    std::vector<pid_t> children;
+    for (const bool first : {true, false}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (first) writeBesideTheOther(file_, true, firstToSecond, secondToFirst);
+            writeBesideTheOther(file_, false, secondToFirst, firstToSecond);
+        }
+        children.push_back(child);
+    }
+    firstToSecond.closeBoth();
+    secondToFirst.closeBoth();
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "a child failed its check " << WEXITSTATUS(status) << " (status " << status << ")";
+    }
+
+    eng::StoreValues onDisk;
+    EXPECT_TRUE(eng::parseStoreText(readBytes(file_), onDisk).none());
+    const eng::StoreValues expected = {{"Unlock_2", 1002},
+                                       {"Unlock_3", 100},
+                                       {"Unlock_5", 1005},
+                                       {"Unlock_6", 100},
+                                       {"Unlock_9", 1009}};
+    EXPECT_EQ(onDisk, expected);
+    EXPECT_EQ(sink_.lines, std::vector<std::string>{});
 }
 
 TEST_F(FileStoreTest, KillDuringWritesLeavesAReadableFile) {

@@ -33,6 +33,7 @@
 #include "engine/platform/gles2/renderer.hpp"
 #include "game/app/native_entry.hpp"
 #include "hosts/android/diagnostic_context.hpp"
+#include "hosts/android/touch_queue.hpp"
 
 namespace {
 
@@ -94,12 +95,7 @@ private:
     std::deque<std::string> lines_;
 };
 
-struct TouchEvent {
-    enum class Phase { Began, Moved, Ended, Cancelled };
-    Phase phase;
-    int id;
-    eng::Vec2 pixel;
-};
+using casebook::android_host::TouchEvent;
 
 struct Paths {
     std::filesystem::path assetDir;
@@ -113,9 +109,10 @@ struct Host {
 
     HostLogSink log;
 
-    std::mutex mutex;                 // guards paths and touches
-    std::optional<Paths> paths;       // from nativeInit, used by the first surface
-    std::vector<TouchEvent> touches;  // queued by any thread, dispatched by the next frame
+    std::mutex mutex;                            // guards paths and touches
+    std::optional<Paths> paths;                  // from nativeInit, used by the first surface
+    casebook::android_host::TouchQueue touches;  // queued by any thread, taken by a frame
+    size_t mostTouchesQueued = 0;                // since the diagnostics last asked
     std::atomic<bool> launched{false};
 
     // Rendering thread only.
@@ -124,6 +121,7 @@ struct Host {
     std::optional<Clock::time_point> lastFrame;
     casebook::android_host::FrameDraw draw;
     std::unique_ptr<eng::gles2::Renderer> renderer;
+    eng::Vec2 lastMovedPixel;  // for the diagnostics
     // A texture of the host's own in the context the renderer's objects live in: still there, the
     // context is the same one (a handle may be reused once its context is destroyed).
     GLuint contextMark = 0;
@@ -156,7 +154,8 @@ void queueTouch(TouchEvent::Phase phase, jint id, jfloat x, jfloat y) {
     if (!h.launched.load()) return;
     guarded("touch", [&] {
         std::lock_guard lock(h.mutex);
-        h.touches.push_back({phase, static_cast<int>(id), {x, y}});
+        h.touches.push({phase, static_cast<int>(id), {x, y}});
+        h.mostTouchesQueued = std::max(h.mostTouchesQueued, h.touches.size());
     });
 }
 
@@ -244,13 +243,15 @@ void surfaceCreated(jint width, jint height) {
 void render() {
     Host& h = host();
     if (!h.director) return;
-    std::vector<TouchEvent> touches;
+    std::deque<TouchEvent> touches;
     {
         std::lock_guard lock(h.mutex);
-        touches.swap(h.touches);
+        touches = h.touches.take();
     }
-    for (const auto& touch : touches)
+    for (const auto& touch : touches) {
+        if (touch.phase == TouchEvent::Phase::Moved) h.lastMovedPixel = touch.pixel;
         dispatch(*h.director, touch);
+    }
 
     const auto now = Clock::now();
     double seconds = 0.0;
@@ -458,6 +459,27 @@ Java_org_casebook_app_CasebookNative_nativeDiagnosticLastFrame(JNIEnv* env, jcla
     jlongArray out = env->NewLongArray(2);
     if (!out) return nullptr;
     env->SetLongArrayRegion(out, 0, 2, values);
+    return out;
+}
+
+// Of the touch queue: the most events it has held at once since the last call, and the point
+// (x, y) of the last move a frame handed on.
+JNIEXPORT jfloatArray JNICALL
+Java_org_casebook_app_CasebookNative_nativeDiagnosticTouches(JNIEnv* env, jclass) {
+    jfloat values[3] = {0, 0, 0};
+    guarded("diagnostic touches", [&] {
+        Host& h = host();
+        {
+            std::lock_guard lock(h.mutex);
+            values[0] = static_cast<jfloat>(h.mostTouchesQueued);
+            h.mostTouchesQueued = h.touches.size();
+        }
+        values[1] = h.lastMovedPixel.x;
+        values[2] = h.lastMovedPixel.y;
+    });
+    jfloatArray out = env->NewFloatArray(3);
+    if (!out) return nullptr;
+    env->SetFloatArrayRegion(out, 0, 3, values);
     return out;
 }
 

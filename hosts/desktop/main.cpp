@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -36,8 +37,9 @@ minimising the window or leaving it sends the game to the background.
 
 With a script (--script FILE, or FILE as the last word; "-" reads standard input) the game
 is driven as casebook-sim drives it (see casebook-sim --help for the commands), in frame
-steps of --dt seconds, and drawn after every step; the run ends with the script. One more
-command:
+steps of --dt seconds, and drawn after every step; the run ends with the script, or earlier
+when the window is closed (status 0) or on SIGINT or SIGTERM (status 130 or 143), the store
+as the last write left it. One more command:
 
   shot FILE               write the frame on screen as a PNG picture
 
@@ -54,6 +56,25 @@ Without a display (DISPLAY and WAYLAND_DISPLAY unset) no window opens: the headl
 simulator casebook-sim plays the same scripts. SDL_VIDEODRIVER=offscreen draws into memory
 instead of a window, for screenshots on a machine without a display.
 )";
+
+// The signal that asked a scripted run to end, or 0.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void noteStopSignal(int signal) {
+    gStopSignal = signal;
+}
+
+// A scripted run ends on SIGINT and SIGTERM with the shell's status for them. SDL's own handlers
+// would turn both into the quit event a closed window sends, so it installs none. No SA_RESTART:
+// a read of the script from standard input gives up.
+void catchStopSignals() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = noteStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 struct Arguments : casebook::sim::CommandLine {
     std::optional<fs::path> screenshot;
@@ -115,12 +136,18 @@ int runScript(const Arguments& args, std::istream& script) {
         renderer = std::make_unique<eng::gles2::Renderer>(made->assets());
         return std::unique_ptr<eng::Platform>(std::move(made));
     };
+    bool closed = false;
     hooks.afterFrame = [&](eng::Director& director) {
         if (!sdl->hasWindow()) return;
         renderer->draw(director);
         sdl->swapBuffers();
-        // Input from the window would make the run depend on the mouse; only keep it alive.
-        sdl->drainEvents();
+        // Input from the window would make the run depend on the mouse; only a close counts.
+        if (!sdl->drainEvents()) closed = true;
+    };
+    hooks.stopRequested = [&]() -> std::optional<int> {
+        if (gStopSignal != 0) return 128 + gStopSignal;
+        if (closed) return 0;
+        return std::nullopt;
     };
     auto needWindow = [&]() -> std::string {
         if (sdl->hasWindow()) return {};
@@ -199,6 +226,7 @@ int main(int argc, char** argv) {
         return *done;
     }
 
+    if (args.script) catchStopSignals();
     // Before anything else: a machine without a display gets told where to go.
     std::string why;
     if (!eng::sdl::openVideo(why)) {

@@ -44,8 +44,8 @@ Options:
   --help          print this text
 
 Each event is a line on standard output: `T <seconds since launch> <event>`. A failing
-command prints `casebook-sim: line N: <line>: <why>` on standard error and exits 1; a bad
-command line exits 2.
+command prints `casebook-sim: line N: <line>: <why>` on standard error and exits 1, as do a
+line longer than 64 KiB and a script that cannot be read; a bad command line exits 2.
 )";
 
 }  // namespace

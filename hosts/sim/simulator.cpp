@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -30,6 +33,8 @@ constexpr double kDragStep = 8.0;
 constexpr double kLongestWait = 1e7;
 // A drag far off the board would otherwise step frames without end.
 constexpr double kLongestDrag = 1e6;
+// Far beyond any real command; a longer line is an error rather than a growing buffer.
+constexpr size_t kLongestLine = 64 * 1024;
 
 using Words = std::vector<std::string>;
 // Named apart from std::quoted, which argument lookup would find for a std::string.
@@ -160,6 +165,27 @@ void dumpNode(const eng::Node& node, size_t depth, std::string& out) {
         dumpNode(*child, depth + 1, out);
 }
 
+enum class LineRead { Line, End, TooLong, Failed };
+
+// The next line of the script, without its newline, into `line` (`buffer` is the room for it).
+LineRead readLine(std::istream& script, std::vector<char>& buffer, std::string& line) {
+    buffer.resize(kLongestLine + 1);
+    errno = 0;
+    script.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (script.bad()) return LineRead::Failed;
+    const auto count = static_cast<size_t>(script.gcount());
+    if (script.eof()) {
+        // Standard input shared with stdio keeps its read errors there.
+        if (&script == &std::cin && std::ferror(stdin)) return LineRead::Failed;
+        if (count == 0) return LineRead::End;
+        line.assign(buffer.data(), count);
+        return LineRead::Line;
+    }
+    if (script.fail()) return LineRead::TooLong;
+    line.assign(buffer.data(), count - 1);  // the newline is counted, not stored
+    return LineRead::Line;
+}
+
 std::string usage(const Words& words, size_t least, size_t most, std::string_view form) {
     const size_t given = words.size() - 1;
     if (given < least || given > most) return "usage: " + std::string(form);
@@ -215,6 +241,12 @@ public:
         return {};
     }
 
+    // The status the host wants the run to end with, once it has asked for a stop.
+    std::optional<int> stopStatus() {
+        if (!stop_ && hooks_.stopRequested) stop_ = hooks_.stopRequested();
+        return stop_;
+    }
+
     // What the host does once the script is over.
     std::string finish() { return hooks_.atEnd ? hooks_.atEnd(*director_) : std::string(); }
 
@@ -268,9 +300,11 @@ private:
         trace_.flush();
     }
 
-    void step(eng::Micros micros) {
+    // False once the host has asked for a stop: no more frames.
+    bool step(eng::Micros micros) {
         director_->mainLoop(static_cast<double>(micros) / 1e6);
         if (hooks_.afterFrame) hooks_.afterFrame(*director_);
+        return !stopStatus();
     }
 
     // A design point of the board to a point of the running scene, as the game places nodes:
@@ -309,7 +343,7 @@ private:
         if (seconds > kLongestWait) return "too long a wait";
         for (eng::Micros left = eng::toMicros(seconds); left > 0;) {
             const eng::Micros micros = std::min(dt_, left);
-            step(micros);
+            if (!step(micros)) break;
             left -= micros;
         }
         return {};
@@ -321,8 +355,9 @@ private:
         if (!parseInteger(words[1], count) || count < 0) {
             return "not a number of frames: " + words[1];
         }
-        for (long long i = 0; i < count; ++i)
-            step(dt_);
+        for (long long i = 0; i < count; ++i) {
+            if (!step(dt_)) break;
+        }
         return {};
     }
 
@@ -407,7 +442,7 @@ private:
         const auto moves =
             std::isfinite(length) ? static_cast<long>(std::ceil(length / kDragStep)) : 0L;
         for (long i = 1; i <= moves; ++i) {
-            step(dt_);
+            if (!step(dt_)) return {};
             const float t = static_cast<float>(static_cast<double>(i) / static_cast<double>(moves));
             const eng::Vec2 at = i == moves ? to : from + (to - from) * t;
             if (auto bad = toFrame(at, pixel); !bad.empty()) return bad;
@@ -466,6 +501,7 @@ private:
     std::unique_ptr<eng::Director> director_;
     std::unique_ptr<eng::Application> app_;
     std::array<eng::Vec2, 2> lastPixel_{};
+    std::optional<int> stop_;
 };
 
 Simulator::Simulator(Options options, ApplicationFactory factory, std::ostream& trace,
@@ -493,12 +529,35 @@ int Simulator::run(std::istream& script) {
         return 1;
     }
     std::string line;
-    for (long number = 1; std::getline(script, line); ++number) {
+    std::vector<char> buffer;
+    for (long number = 1;; ++number) {
+        const LineRead read = readLine(script, buffer, line);
+        const int readError = errno;
+        // A stop may have cut a read of standard input short.
+        if (const auto stop = session.stopStatus(); stop && read != LineRead::Line) return *stop;
+        if (read == LineRead::End) break;
+        if (read != LineRead::Line) {
+            trace_.flush();
+            errors_ << options_.programName << ": line " << number << ": ";
+            if (read == LineRead::TooLong) {
+                errors_ << "the line is longer than " << kLongestLine << " bytes\n";
+            } else {
+                errors_ << "cannot read the script"
+                        << (readError != 0 ? std::string(": ") + std::strerror(readError) : "")
+                        << '\n';
+            }
+            errors_.flush();
+            return 1;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         Words words;
         std::string why = splitWords(line, words);
         if (why.empty() && words.empty()) continue;
         if (why.empty()) why = session.execute(words);
+        if (const auto stop = session.stopStatus()) {
+            trace_.flush();
+            return *stop;
+        }
         if (!why.empty()) {
             trace_.flush();
             errors_ << options_.programName << ": line " << number << ": " << line << ": " << why

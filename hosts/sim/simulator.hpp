@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct HostHooks {
     std::function<std::string(eng::Director&)> atEnd;
     // Runs before the engine is shut down, whatever the outcome.
     std::function<void()> atShutdown;
+    // Asked after every frame step and whenever the script runs dry; a status ends the run
+    // there, the rest of the script and atEnd skipped, the engine shut down as at the end.
+    std::function<std::optional<int>()> stopRequested;
 };
 
 // Hosts an application on the headless backend and drives it by a script, one command a line:
@@ -75,7 +79,8 @@ public:
     Simulator& operator=(const Simulator&) = delete;
 
     // Launches the application, runs the script and shuts the engine down; 0 when every
-    // command succeeded, 1 otherwise. Each call is a fresh launch.
+    // command succeeded, 1 otherwise (a line longer than 64 KiB and a script that cannot be
+    // read included), or the status of a stop the host asked for. Each call is a fresh launch.
     int run(std::istream& script);
 
 private:

@@ -142,5 +142,13 @@ TEST_F(PlatformTest, ClosingTheWindowEndsThePump) {
     EXPECT_FALSE(engine_.platform().pumpEvents(engine_.director(), &app_));
 }
 
+TEST_F(PlatformTest, DrainingDropsInputAndSeesTheWindowClose) {
+    mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 50);
+    EXPECT_TRUE(engine_.platform().drainEvents());
+    EXPECT_TRUE(seen_.empty());
+    window(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(engine_.platform().drainEvents());
+}
+
 }  // namespace
 }  // namespace casebook::desktop_test

@@ -2,12 +2,18 @@
 // must show, not how every pixel looks.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+
+#include "engine/store.hpp"
 
 #include "tests/desktop/desktop_support.hpp"
 
@@ -164,6 +170,63 @@ TEST(DesktopHost, WithoutADisplayItNamesTheSimulator) {
     const std::string text(std::istreambuf_iterator<char>(in), {});
     EXPECT_NE(text.find("casebook-sim"), std::string::npos) << text;
 }
+
+struct StopCase {
+    const char* what;
+    int signal;
+    int status;
+};
+
+class DesktopHostStop : public testing::TestWithParam<StopCase> {};
+
+// A scripted run that would go on for days ends at the signal, its store as written.
+TEST_P(DesktopHostStop, EndsAScriptedRunCleanly) {
+    const ScratchFolder scratch;
+    const fs::path script = scratch.path() / "run.sim", store = scratch.path() / "store";
+    std::ofstream(script) << "set Unlock_2 1002\nwait 1000000\n";
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::close(output[0]);
+        ::close(output[1]);
+        ::execl(CASEBOOK_DESKTOP_PATH, CASEBOOK_DESKTOP_PATH, "--script", script.c_str(), "--store",
+                store.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    // The first frame starts the title scene, after the script's write.
+    std::string trace;
+    char buffer[4096];
+    for (ssize_t n; trace.find(" scene HelloWorld\n") == std::string::npos &&
+                    (n = ::read(output[0], buffer, sizeof buffer)) > 0;) {
+        trace.append(buffer, static_cast<size_t>(n));
+    }
+    ::kill(child, GetParam().signal);
+    for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;)
+        trace.append(buffer, static_cast<size_t>(n));
+    ::close(output[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << trace;
+    EXPECT_EQ(WEXITSTATUS(status), GetParam().status) << trace;
+
+    std::ifstream in(store, std::ios::binary);
+    eng::StoreValues values;
+    EXPECT_TRUE(
+        eng::parseStoreText(std::string(std::istreambuf_iterator<char>(in), {}), values).none());
+    EXPECT_EQ(values, (eng::StoreValues{{"Unlock_2", 1002}}));
+    EXPECT_FALSE(fs::exists(store.string() + ".tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DesktopHostStop,
+                         testing::Values(StopCase{"Terminate", SIGTERM, 143},
+                                         StopCase{"Interrupt", SIGINT, 130}),
+                         [](const testing::TestParamInfo<StopCase>& param) {
+                             return std::string(param.param.what);
+                         });
 
 }  // namespace
 }  // namespace casebook::desktop_test

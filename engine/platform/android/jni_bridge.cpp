@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/log.hpp"
+#include "engine/platform/android/modified_utf8.hpp"
 
 namespace eng::android {
 namespace {
@@ -24,31 +25,6 @@ struct AttachedThread {
     }
 };
 thread_local AttachedThread tAttached;
-
-// One code point from UTF-8 at `i`, advancing `i`; U+FFFD for a malformed sequence.
-char32_t decodeUtf8(std::string_view text, size_t& i) {
-    const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
-    const unsigned char lead = byte(i++);
-    if (lead < 0x80) return lead;
-    int extra = 0;
-    char32_t cp = 0;
-    char32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1, cp = lead & 0x1Fu, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, cp = lead & 0x0Fu, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, cp = lead & 0x07u, least = 0x10000;
-    } else {
-        return 0xFFFD;
-    }
-    for (int k = 0; k < extra; ++k) {
-        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (byte(i++) & 0x3Fu);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-    return cp;
-}
 
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -111,7 +87,7 @@ jstring newJavaString(JNIEnv* jni, std::string_view text) {
     std::vector<jchar> units;
     units.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        const char32_t cp = decodeUtf8(text, i);
+        const char32_t cp = decodeUtf8(text, i).value_or(0xFFFD);
         if (cp >= 0x10000) {
             units.push_back(static_cast<jchar>(0xD800 + ((cp - 0x10000) >> 10)));
             units.push_back(static_cast<jchar>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
@@ -151,17 +127,24 @@ std::string fromJavaString(JNIEnv* jni, jstring text) {
 bool JniHostCalls::callStaticVoidWithString(std::string_view classPath, std::string_view method,
                                             std::string_view signature, std::string_view text) {
     if (!text.data()) return false;
+    const std::string where = std::string(classPath) + "." + std::string(method);
+    const auto jniClass = toModifiedUtf8(classPath);
+    const auto jniMethod = toModifiedUtf8(method);
+    const auto jniSignature = toModifiedUtf8(signature);
+    if (!jniClass || !jniMethod || !jniSignature) {
+        platformLog(LogPriority::Warn, kTag,
+                    "host call " + where + ": a name is not valid UTF-8; nothing called");
+        return false;
+    }
     JNIEnv* jni = env();
     if (!jni) return false;
 
-    const std::string where = std::string(classPath) + "." + std::string(method);
-    jclass cls = jni->FindClass(std::string(classPath).c_str());
+    jclass cls = jni->FindClass(jniClass->c_str());
     if (clearPendingException(jni, "host call " + where + ": class not found") || !cls) {
         if (cls) jni->DeleteLocalRef(cls);
         return false;
     }
-    jmethodID id =
-        jni->GetStaticMethodID(cls, std::string(method).c_str(), std::string(signature).c_str());
+    jmethodID id = jni->GetStaticMethodID(cls, jniMethod->c_str(), jniSignature->c_str());
     if (clearPendingException(jni, "host call " + where + ": method not found") || !id) {
         jni->DeleteLocalRef(cls);
         return false;

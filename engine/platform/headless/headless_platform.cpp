@@ -55,9 +55,14 @@ public:
     int32_t getInteger(std::string_view key, int32_t defaultValue) const override {
         return file_.getInteger(key, defaultValue);
     }
-    void setInteger(std::string_view key, int32_t value) override {
-        file_.setInteger(key, value);
-        if (trace_) trace_("store set " + std::string(key) + " " + std::to_string(value));
+    // The reason of a failure is the store's log line before it.
+    bool setInteger(std::string_view key, int32_t value) override {
+        const bool stored = file_.setInteger(key, value);
+        if (trace_) {
+            trace_(stored ? "store set " + std::string(key) + " " + std::to_string(value)
+                          : "store failed " + std::string(key));
+        }
+        return stored;
     }
 
 private:

@@ -55,7 +55,9 @@ public:
     int32_t getInteger(std::string_view key, int32_t defaultValue) const override {
         return file_.getInteger(key, defaultValue);
     }
-    void setInteger(std::string_view key, int32_t value) override { file_.setInteger(key, value); }
+    bool setInteger(std::string_view key, int32_t value) override {
+        return file_.setInteger(key, value);
+    }
 
 private:
     FileStore file_;

@@ -57,6 +57,12 @@ public final class CasebookNative {
      */
     public static native long[] nativeDiagnosticLastFrame();
 
+    /**
+     * Of the touch queue: the most events it has held at once since the last call, and the x and
+     * y of the last move a frame handed on.
+     */
+    public static native float[] nativeDiagnosticTouches();
+
     /** Pictures the renderer has decoded since it was made; -1 without a renderer. */
     public static native long nativeDiagnosticDecodedPictures();
 }

@@ -1,10 +1,18 @@
 package org.casebook.app;
 
+import java.io.ByteArrayInputStream;
+import java.io.ByteArrayOutputStream;
+import java.io.DataInputStream;
+import java.io.DataOutputStream;
+import java.io.IOException;
+import java.io.InputStream;
+import java.lang.invoke.MethodHandles;
 import java.lang.reflect.Field;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.Collections;
 import java.util.List;
 import java.util.regex.Pattern;
 
@@ -30,6 +38,9 @@ public final class HostTest {
 
         Failure(String message) { super(message); }
     }
+
+    /** What NamedActivity and its copies were handed, method name first. */
+    static final List<String> namedCalls = Collections.synchronizedList(new ArrayList<>());
 
     private final String library;
     private final String assetDir;
@@ -108,6 +119,7 @@ public final class HostTest {
             expectWarning(launch, "openURL", "the failed lookup of openURL");
         }
         expectAdUnitNeverLogged();
+        touchFloodsStayBounded();
 
         // PLAY has come to rest at design (512, 100): pixel (512, 768 - 100).
         CasebookNative.nativeTouchBegan(0, 512f, 668f);
@@ -126,6 +138,7 @@ public final class HostTest {
         }
 
         hostCallFailuresReturnCleanly();
+        hostCallNamesGoToJniInModifiedUtf8();
         if (hasOpenUrl) hostCallsReachTheActivity();
 
         expectAdUnitNeverLogged();
@@ -216,6 +229,40 @@ public final class HostTest {
             "a host call went through before the launch");
     }
 
+    // Floods far beyond any screen's rate between two frames, on the title (where only PLAY
+    // reacts): moves of many touches, then of one touch that ends where its last move was.
+    private void touchFloodsStayBounded() {
+        final int bound = 256;
+        frame();
+        CasebookNative.nativeDiagnosticTouches();
+        for (int round = 0; round < 100; ++round) {
+            for (int id = 1; id <= 10_000; ++id)
+                CasebookNative.nativeTouchMoved(id, id % 1024, round);
+        }
+        frame();
+        float[] many = CasebookNative.nativeDiagnosticTouches();
+        check(many[0] <= bound, "moves of many touches queued " + many[0] + " events");
+
+        CasebookNative.nativeTouchBegan(0, 100f, 100f);
+        for (int i = 0; i < 1_000_000; ++i)
+            CasebookNative.nativeTouchMoved(0, 100f + i % 500, 100f + i % 300);
+        CasebookNative.nativeTouchMoved(0, 123.5f, 456.25f);
+        frame();
+        float[] one = CasebookNative.nativeDiagnosticTouches();
+        check(one[0] <= bound, "moves of one touch queued " + one[0] + " events");
+        check(one[1] == 123.5f && one[2] == 456.25f,
+            "the last move handed on is at " + one[1] + "," + one[2]);
+
+        int mark = takeLog();
+        CasebookNative.nativeTouchEnded(0, 123.5f, 456.25f);
+        frame();
+        takeLog();
+        List<String> ended = log.subList(mark, log.size());
+        check(ended.contains("casebook: x==>123.500000,y==>311.750000"),
+            "the touch's end after the flood: " + ended);
+        expectScene("HelloWorld", "after the touch floods");
+    }
+
     private void pauseStopsGameTime() {
         CasebookNative.nativeOnPause();
         double before = CasebookNative.nativeGameSeconds();
@@ -266,6 +313,107 @@ public final class HostTest {
         expectWarning(mark, "threw", "the exception that openURL threw");
         takeLog();
         check(log.stream().noneMatch(l -> l.contains(secret)), "the host call's text was logged");
+    }
+
+    private static final String NAMED = "org/casebook/app/NamedActivity";
+
+    private static final class NameCase {
+        final String what, classPath, method, recorded;
+
+        NameCase(String what, String classPath, String method, String recorded) {
+            this.what = what;
+            this.classPath = classPath;
+            this.method = method;
+            this.recorded = recorded;
+        }
+    }
+
+    // Names beyond the Basic Multilingual Plane are found (under -Xcheck:jni, which rejects
+    // standard UTF-8 for them); a NUL inside a name does not cut it short.
+    private void hostCallNamesGoToJniInModifiedUtf8() throws Exception {
+        String wideClass = "org/casebook/app/Named\uD835\uDC9CActivity";
+        defineNamedActivityAs(wideClass);
+        NameCase[] cases = {
+            new NameCase("a class name beyond the BMP", wideClass, "openURL", "openURL a"),
+            new NameCase("a method name beyond the BMP", NAMED, "open\uD835\uDC9CURL",
+                "open\uD835\uDC9CURL b"),
+            new NameCase("a NUL in the class name", NAMED + "\u0000Other", "openURL", null),
+            new NameCase("a NUL in the method name", NAMED, "openURL\u0000Other", null),
+        };
+        char text = 'a';
+        for (NameCase c : cases) {
+            namedCalls.clear();
+            int mark = takeLog();
+            String argument = String.valueOf(text++);
+            boolean called = CasebookNative.nativeCallHost(
+                c.classPath, c.method, SIGNATURE, argument, false);
+            check(called == (c.recorded != null), c.what + ": the call returned " + called);
+            List<String> expected = c.recorded == null ? List.of() : List.of(c.recorded);
+            check(namedCalls.equals(expected), c.what + ": recorded " + namedCalls);
+            if (c.recorded == null) expectWarning(mark, "not found", c.what);
+        }
+    }
+
+    // Defines NamedActivity again under another name: its class file with the constant that
+    // holds its own name replaced. Class files keep their texts in modified UTF-8, as
+    // DataInput.readUTF and DataOutput.writeUTF do.
+    private static void defineNamedActivityAs(String internalName) throws Exception {
+        byte[] original;
+        try (InputStream in = HostTest.class.getResourceAsStream("NamedActivity.class")) {
+            if (in == null) throw new Failure("NamedActivity.class is not on the class path");
+            original = in.readAllBytes();
+        }
+        DataInputStream from = new DataInputStream(new ByteArrayInputStream(original));
+        ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+        DataOutputStream to = new DataOutputStream(bytes);
+        to.writeLong(from.readLong()); // magic and version
+        int constants = from.readUnsignedShort();
+        to.writeShort(constants);
+        for (int i = 1; i < constants; ++i) {
+            int tag = from.readUnsignedByte();
+            to.writeByte(tag);
+            i += copyConstant(tag, from, to, internalName);
+        }
+        from.transferTo(to);
+        MethodHandles.lookup().defineClass(bytes.toByteArray());
+    }
+
+    // Copies one constant after its tag; returns the extra slots it takes.
+    private static int copyConstant(int tag, DataInputStream from, DataOutputStream to,
+                                    String internalName) throws IOException {
+        switch (tag) {
+            case 1: // Utf8
+                String text = from.readUTF();
+                to.writeUTF(text.equals(NAMED) ? internalName : text);
+                return 0;
+            case 5: // Long
+            case 6: // Double
+                to.writeLong(from.readLong());
+                return 1;
+            case 7: // Class
+            case 8: // String
+            case 16: // MethodType
+            case 19: // Module
+            case 20: // Package
+                to.writeShort(from.readUnsignedShort());
+                return 0;
+            case 15: // MethodHandle
+                to.writeByte(from.readUnsignedByte());
+                to.writeShort(from.readUnsignedShort());
+                return 0;
+            case 3: // Integer
+            case 4: // Float
+            case 9: // Fieldref
+            case 10: // Methodref
+            case 11: // InterfaceMethodref
+            case 12: // NameAndType
+            case 17: // Dynamic
+            case 18: // InvokeDynamic
+                to.writeInt(from.readInt());
+                return 0;
+            default:
+                throw new Failure("NamedActivity.class has a constant of tag " + tag);
+        }
     }
 
     private void frame() {
