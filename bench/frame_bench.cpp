@@ -55,7 +55,7 @@ bool showing(std::string_view picture) {
 
 std::string runningScene() {
     const eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    return scene ? scene->layerClassName() : "";
+    return scene ? scene->layerName() : "";
 }
 
 void stepFrames(benchmark::State& state, const FrameState& frames) {

@@ -58,6 +58,7 @@ void listenToTouches(eng::Node& node) {
 // The scene the probe moves on to: a picture that is not in the pack and a label.
 class ProbeNext : public eng::Layer {
 public:
+    std::string_view name() const override { return "ProbeNext"; }
     bool init() override {
         addChild(eng::Sprite::create("absent.png"))->setPosition(board(10, 20));
         auto* label = addChild(eng::Label::create("Case \"1\"", "nofont.ttf", 20), 3);
@@ -72,6 +73,7 @@ public:
 // after 2 s of game time.
 class ProbeLayer : public eng::Layer {
 public:
+    std::string_view name() const override { return "ProbeLayer"; }
     bool init() override {
         auto* front = addChild(eng::Sprite::create("Main_PLAY.png"), 1);
         front->setPosition(board(384, 192));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/node.hpp"
 #include "engine/sprite.hpp"
@@ -12,6 +14,7 @@ public:
     static std::unique_ptr<eng::Scene> createScene();
     ~HelloWorld() override = default;
     bool init() override;
+    std::string_view name() const override { return "HelloWorld"; }
 
     bool onTouchBegan(eng::Touch& touch);
     void onTouchMoved(eng::Touch& touch);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/node.hpp"
 #include "engine/sprite.hpp"
@@ -15,6 +17,7 @@ public:
     static std::unique_ptr<eng::Scene> createScene();
     ~LevelScene() override = default;
     bool init() override;
+    std::string_view name() const override { return "LevelScene"; }
 
     bool onTouchBegan(eng::Touch& touch);
     void onTouchMoved(eng::Touch& touch);

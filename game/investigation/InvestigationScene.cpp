@@ -63,7 +63,10 @@ void slideThumb(eng::Sprite* thumb, int n) {
 
 InvestigationScene::InvestigationScene(const casebook::CaseLayout& row,
                                        casebook::SceneFactory ownScene)
-    : row_(row), ownScene_(ownScene), pictures_(row) {}
+    : row_(row),
+      name_("LevelScene" + std::to_string(row.caseNumber)),
+      ownScene_(ownScene),
+      pictures_(row) {}
 
 eng::Sprite* InvestigationScene::place(std::string picture, eng::Vec2 designAt, int z) {
     auto* sprite = addChild(eng::Sprite::create(std::move(picture)), z);

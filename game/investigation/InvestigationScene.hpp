@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/menu.hpp"
@@ -21,6 +23,8 @@ class InvestigationScene : public eng::Layer, public ArrestHost {
 public:
     ~InvestigationScene() override = default;
     bool init() override;
+    // "LevelScene" and the case number.
+    std::string_view name() const override { return name_; }
 
     bool onTouchBegan(eng::Touch& touch);
     void onTouchMoved(eng::Touch& touch);
@@ -112,6 +116,7 @@ private:
     void keepCaseLost();
 
     const casebook::CaseLayout& row_;
+    std::string name_;
     casebook::SceneFactory ownScene_;
     casebook::CasePictures pictures_;
     // Set when the game-over dialog opens; nothing but its buttons leads on from then.

@@ -25,7 +25,9 @@ constexpr const char* kMarker = "dot.png";
 }  // namespace
 
 PuzzleScene::PuzzleScene(const casebook::PuzzleLayout& row)
-    : row_(row), pictures_(row.caseNumber, row.pictureExceptions) {}
+    : row_(row),
+      name_("Puzzle" + std::to_string(row.caseNumber)),
+      pictures_(row.caseNumber, row.pictureExceptions) {}
 
 eng::Sprite* PuzzleScene::place(std::string picture, eng::Vec2 designAt, int z) {
     auto* sprite = addChild(eng::Sprite::create(std::move(picture)), z);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/menu.hpp"
@@ -20,6 +22,8 @@ class PuzzleScene : public eng::Layer, public ArrestHost {
 public:
     ~PuzzleScene() override = default;
     bool init() override;
+    // "Puzzle" and the case number.
+    std::string_view name() const override { return name_; }
 
     bool onTouchBegan(eng::Touch& touch);
     void onTouchMoved(eng::Touch& touch);
@@ -49,6 +53,7 @@ private:
     bool allPlaced() const;
 
     const casebook::PuzzleLayout& row_;
+    std::string name_;
     casebook::CasePictures pictures_;
     // Set by the completion check that finds every piece placed; no later check completes again.
     bool completed_ = false;

@@ -185,7 +185,7 @@ public:
         }
         director_ = std::make_unique<eng::Director>(*platform_);
         director_->setSceneStartObserver(
-            [this](const eng::Scene& scene) { emit("scene " + scene.layerClassName()); });
+            [this](const eng::Scene& scene) { emit("scene " + scene.layerName()); });
     }
 
     ~Session() override {
@@ -453,7 +453,7 @@ private:
         if (auto bad = usage(words, 1, 1, "expect-scene NAME"); !bad.empty()) return bad;
         const eng::Scene* scene = director_->getRunningScene();
         if (!scene) return "no scene is running";
-        const std::string running = scene->layerClassName();
+        const std::string running = scene->layerName();
         if (running != words[1]) return "the running scene is " + running;
         return {};
     }

@@ -34,7 +34,7 @@ protected:
     void tapPicture(std::string_view picture, size_t nth = 0);
 
     eng::Scene* scene() const { return eng::Director::getInstance()->getRunningScene(); }
-    std::string sceneName() const { return scene() ? scene()->layerClassName() : ""; }
+    std::string sceneName() const { return scene() ? scene()->layerName() : ""; }
     // Nodes of the running scene that show `picture`, in drawing order.
     std::vector<const eng::Node*> nodes(std::string_view picture) const;
     const eng::Node& node(std::string_view picture, size_t nth = 0) const;
