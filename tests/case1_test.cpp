@@ -346,7 +346,7 @@ public:
     void clickedSound() override { ++clicks; }
     // The step before has no result picture: its place in the list is empty.
     std::vector<eng::Node*> nodesHiddenByArrest() override { return {before, nullptr}; }
-    void restartCase(casebook::SceneFactory) override { ++restarts; }
+    void restartCase() override { ++restarts; }
 
     eng::Sprite* before = nullptr;
     int clicks = 0;

@@ -6,4 +6,4 @@ std::unique_ptr<eng::Scene> LevelScene1::createScene() {
     return casebook::createSceneWith<LevelScene1>();
 }
 
-LevelScene1::LevelScene1() : InvestigationScene(casebook::case01Layout(), &createScene) {}
+LevelScene1::LevelScene1() : InvestigationScene(casebook::case01Layout()) {}

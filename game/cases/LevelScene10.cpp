@@ -6,4 +6,4 @@ std::unique_ptr<eng::Scene> LevelScene10::createScene() {
     return casebook::createSceneWith<LevelScene10>();
 }
 
-LevelScene10::LevelScene10() : InvestigationScene(casebook::case10Layout(), &createScene) {}
+LevelScene10::LevelScene10() : InvestigationScene(casebook::case10Layout()) {}

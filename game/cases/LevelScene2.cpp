@@ -6,4 +6,4 @@ std::unique_ptr<eng::Scene> LevelScene2::createScene() {
     return casebook::createSceneWith<LevelScene2>();
 }
 
-LevelScene2::LevelScene2() : InvestigationScene(casebook::case02Layout(), &createScene) {}
+LevelScene2::LevelScene2() : InvestigationScene(casebook::case02Layout()) {}

@@ -6,4 +6,4 @@ std::unique_ptr<eng::Scene> LevelScene3::createScene() {
     return casebook::createSceneWith<LevelScene3>();
 }
 
-LevelScene3::LevelScene3() : InvestigationScene(casebook::case03Layout(), &createScene) {}
+LevelScene3::LevelScene3() : InvestigationScene(casebook::case03Layout()) {}

@@ -6,4 +6,4 @@ std::unique_ptr<eng::Scene> LevelScene4::createScene() {
     return casebook::createSceneWith<LevelScene4>();
 }
 
-LevelScene4::LevelScene4() : InvestigationScene(casebook::case04Layout(), &createScene) {}
+LevelScene4::LevelScene4() : InvestigationScene(casebook::case04Layout()) {}

@@ -6,4 +6,4 @@ std::unique_ptr<eng::Scene> LevelScene5::createScene() {
     return casebook::createSceneWith<LevelScene5>();
 }
 
-LevelScene5::LevelScene5() : InvestigationScene(casebook::case05Layout(), &createScene) {}
+LevelScene5::LevelScene5() : InvestigationScene(casebook::case05Layout()) {}

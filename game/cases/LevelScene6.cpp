@@ -6,4 +6,4 @@ std::unique_ptr<eng::Scene> LevelScene6::createScene() {
     return casebook::createSceneWith<LevelScene6>();
 }
 
-LevelScene6::LevelScene6() : InvestigationScene(casebook::case06Layout(), &createScene) {}
+LevelScene6::LevelScene6() : InvestigationScene(casebook::case06Layout()) {}

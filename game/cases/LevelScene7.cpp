@@ -6,4 +6,4 @@ std::unique_ptr<eng::Scene> LevelScene7::createScene() {
     return casebook::createSceneWith<LevelScene7>();
 }
 
-LevelScene7::LevelScene7() : InvestigationScene(casebook::case07Layout(), &createScene) {}
+LevelScene7::LevelScene7() : InvestigationScene(casebook::case07Layout()) {}

@@ -6,4 +6,4 @@ std::unique_ptr<eng::Scene> LevelScene8::createScene() {
     return casebook::createSceneWith<LevelScene8>();
 }
 
-LevelScene8::LevelScene8() : InvestigationScene(casebook::case08Layout(), &createScene) {}
+LevelScene8::LevelScene8() : InvestigationScene(casebook::case08Layout()) {}

@@ -6,4 +6,4 @@ std::unique_ptr<eng::Scene> LevelScene9::createScene() {
     return casebook::createSceneWith<LevelScene9>();
 }
 
-LevelScene9::LevelScene9() : InvestigationScene(casebook::case09Layout(), &createScene) {}
+LevelScene9::LevelScene9() : InvestigationScene(casebook::case09Layout()) {}

@@ -7,8 +7,8 @@
 #include "game/ads/AdmobHelper.hpp"
 #include "game/common/board.hpp"
 #include "game/common/game_state.hpp"
+#include "game/common/navigation.hpp"
 #include "game/common/sound.hpp"
-#include "game/frontend/LevelScene.hpp"
 
 using casebook::designPoint;
 
@@ -71,7 +71,7 @@ bool HelloWorld::onTouchBegan(eng::Touch& touch) {
     if (casebook::hits(playButton, touchPoint)) {
         clickedSound();
         casebook::pressBounce(playButton, 1.2, scaleX, scaleY);
-        casebook::changeScene(LevelScene::createScene());
+        casebook::goLevelSelect();
     }
     return true;
 }

@@ -5,11 +5,10 @@
 #include "engine/director.hpp"
 #include "engine/log.hpp"
 #include "engine/platform.hpp"
-#include "game/cases/case_table.hpp"
 #include "game/common/board.hpp"
+#include "game/common/navigation.hpp"
 #include "game/common/progress.hpp"
 #include "game/common/sound.hpp"
-#include "game/frontend/HelloWorld.hpp"
 
 using casebook::designPoint;
 
@@ -113,15 +112,9 @@ void LevelScene::clickedSound() {
 }
 
 void LevelScene::openCase(int caseNumber) {
-    const casebook::CaseSceneFactory factory = casebook::caseSceneFactory(caseNumber);
-    if (!factory) {
-        eng::platformLog(eng::LogPriority::Info, "casebook",
-                         "case " + std::to_string(caseNumber) + " has no scene in this build");
-        return;
-    }
     clickedSound();
     casebook::pressBounce(caseThumbnails[index(caseNumber)], 1.05, scaleX, scaleY);
-    casebook::changeScene(factory());
+    casebook::openCase(caseNumber);
 }
 
 bool LevelScene::onTouchBegan(eng::Touch& touch) {
@@ -155,7 +148,7 @@ bool LevelScene::onTouchBegan(eng::Touch& touch) {
     }
     if (casebook::hits(backButton, touchPoint)) {
         clickedSound();
-        casebook::changeScene(HelloWorld::createScene());
+        casebook::goHome();
     }
     for (int k = casebook::kFirstCase; k <= casebook::kLastCase; ++k) {
         const bool open =

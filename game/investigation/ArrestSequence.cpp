@@ -3,8 +3,8 @@
 #include "engine/actions.hpp"
 #include "engine/platform.hpp"
 #include "game/common/modal_dialog.hpp"
+#include "game/common/navigation.hpp"
 #include "game/common/sound.hpp"
-#include "game/frontend/LevelScene.hpp"
 
 using casebook::designPoint;
 
@@ -74,7 +74,7 @@ void ArrestSequence::SuspectArrest(eng::Node*) {
     arrestClues[5] = place(row_.thirdClueCards[1], {563, 311});
 
     auto guilty = [this](eng::Node* sender) { ShowGuilty(sender); };
-    auto innocent = [this](eng::Node*) { host_.restartCase(row_.restartScene); };
+    auto innocent = [this](eng::Node*) { host_.restartCase(); };
     const bool leftGuilty = row_.guiltySuspect == 1;
     arrestButtonA = screen.button(kArrestButton, {314, 210},
                                   leftGuilty ? eng::MenuItemImage::Callback(guilty) : innocent);
@@ -132,5 +132,5 @@ void ArrestSequence::SuspectArrest2(float) {
 
 void ArrestSequence::goNext(float) {
     host_.clickedSound();
-    casebook::changeScene(LevelScene::createScene());
+    casebook::goLevelSelect();
 }

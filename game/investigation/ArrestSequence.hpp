@@ -21,7 +21,7 @@ public:
     // The nodes of the step before the arrest screen, shrunk when it opens, in order.
     virtual std::vector<eng::Node*> nodesHiddenByArrest() = 0;
     // The wrong suspect's button: the case again from zero.
-    virtual void restartCase(casebook::SceneFactory caseScene) = 0;
+    virtual void restartCase() = 0;
 };
 
 // The arrest screen, the guilty stamp and the timed jail sequence that stores the next case's

@@ -11,8 +11,8 @@
 #include "game/ads/AdmobHelper.hpp"
 #include "game/common/game_state.hpp"
 #include "game/common/modal_dialog.hpp"
+#include "game/common/navigation.hpp"
 #include "game/common/sound.hpp"
-#include "game/frontend/HelloWorld.hpp"
 
 using casebook::designPoint;
 
@@ -61,12 +61,8 @@ void slideThumb(eng::Sprite* thumb, int n) {
 
 }  // namespace
 
-InvestigationScene::InvestigationScene(const casebook::CaseLayout& row,
-                                       casebook::SceneFactory ownScene)
-    : row_(row),
-      name_("LevelScene" + std::to_string(row.caseNumber)),
-      ownScene_(ownScene),
-      pictures_(row) {}
+InvestigationScene::InvestigationScene(const casebook::CaseLayout& row)
+    : row_(row), name_("LevelScene" + std::to_string(row.caseNumber)), pictures_(row) {}
 
 eng::Sprite* InvestigationScene::place(std::string picture, eng::Vec2 designAt, int z) {
     auto* sprite = addChild(eng::Sprite::create(std::move(picture)), z);
@@ -355,21 +351,21 @@ void InvestigationScene::goHome(eng::Node*) {
     clickedSound();
     casebook::resumeDirector();
     casebook::resumeListenerOf(*this);
-    casebook::changeScene(HelloWorld::createScene());
+    casebook::goHome();
 }
 
 void InvestigationScene::Restart(eng::Node*) {
-    restartCase(ownScene_);
+    restartCase();
 }
 
-void InvestigationScene::restartCase(casebook::SceneFactory caseScene) {
+void InvestigationScene::restartCase() {
     clickedSound();
     casebook::resumeListenerOf(*this);
     settingsButton->setEnabled(true);
     // A dialog opened over the game-over dialog may have paused the director; the new case
     // must start with it running.
     casebook::resumeDirector();
-    casebook::changeScene(caseScene ? caseScene() : nullptr);
+    casebook::openCase(row_.caseNumber);
 }
 
 // ---- hint meter ----
@@ -586,7 +582,7 @@ void InvestigationScene::ResumeBtnClue3(eng::Node*) {
 
 void InvestigationScene::goPuzzle(float) {
     clickedSound();
-    casebook::changeScene(row_.puzzleScene ? row_.puzzleScene() : nullptr);
+    casebook::openPuzzle(row_.caseNumber);
 }
 
 // ---- lab step and arrest ----

@@ -90,11 +90,11 @@ public:
     eng::Node& arrestLayer() override { return *this; }
     casebook::BoardScale arrestScale() const override { return {scaleX, scaleY}; }
     std::vector<eng::Node*> nodesHiddenByArrest() override;
-    void restartCase(casebook::SceneFactory caseScene) override;
+    void restartCase() override;
 
 protected:
-    // `row` must outlive the scene; `ownScene` makes a new scene of the same case.
-    InvestigationScene(const casebook::CaseLayout& row, casebook::SceneFactory ownScene);
+    // `row` must outlive the scene.
+    explicit InvestigationScene(const casebook::CaseLayout& row);
 
 private:
     using Timed = void (InvestigationScene::*)(float);
@@ -117,7 +117,6 @@ private:
 
     const casebook::CaseLayout& row_;
     std::string name_;
-    casebook::SceneFactory ownScene_;
     casebook::CasePictures pictures_;
     // Set when the game-over dialog opens; nothing but its buttons leads on from then.
     bool caseLost_ = false;

@@ -5,6 +5,7 @@
 
 #include "engine/director.hpp"
 #include "game/common/modal_dialog.hpp"
+#include "game/common/navigation.hpp"
 #include "game/common/sound.hpp"
 
 using casebook::designPoint;
@@ -181,11 +182,11 @@ std::vector<eng::Node*> PuzzleScene::nodesHiddenByArrest() {
 }
 
 void PuzzleScene::Restart(eng::Node*) {
-    restartCase(row_.arrest.restartScene);
+    restartCase();
 }
 
-void PuzzleScene::restartCase(casebook::SceneFactory caseScene) {
+void PuzzleScene::restartCase() {
     clickedSound();
     casebook::resumeListenerOf(*this);
-    casebook::changeScene(caseScene ? caseScene() : nullptr);
+    casebook::openCase(row_.caseNumber);
 }

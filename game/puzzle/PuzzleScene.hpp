@@ -40,7 +40,7 @@ public:
     eng::Node& arrestLayer() override { return *this; }
     casebook::BoardScale arrestScale() const override { return {scaleX, scaleY}; }
     std::vector<eng::Node*> nodesHiddenByArrest() override;
-    void restartCase(casebook::SceneFactory caseScene) override;
+    void restartCase() override;
 
 protected:
     // `row` must outlive the scene.
