@@ -12,7 +12,6 @@
 
 #include "engine/glview.hpp"
 #include "game/app/entry.hpp"
-#include "game/cases/case_table.hpp"
 #include "game/common/board.hpp"
 #include "game/common/progress.hpp"
 #include "hosts/sim/simulator.hpp"
@@ -87,8 +86,7 @@ std::string launchToSelect() {
 }
 
 bool casePlayable(int caseNumber) {
-    return caseSceneFactory(caseNumber) != nullptr && caseScript(caseNumber, "search") &&
-           caseScript(caseNumber, "arrest_right");
+    return caseScript(caseNumber, "search") && caseScript(caseNumber, "arrest_right");
 }
 
 // The win up to the return to the level select; some cases' scripts go on into the next case,

@@ -11,9 +11,9 @@
 
 #include "engine/director.hpp"
 #include "engine/sprite.hpp"
+#include "game/common/case_layout.hpp"
 #include "game/common/game_state.hpp"
 #include "game/investigation/ArrestSequence.hpp"
-#include "game/investigation/CaseLayout.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/sim_trace.hpp"
 
@@ -356,26 +356,28 @@ public:
 struct ArrestRow {
     const char* what;
     bool tags;
-    bool unlock;
+    // 8 stores the next case's key; 10, the last case, stores nothing.
+    int caseNumber;
 };
 
 class ArrestSequenceRows : public enginetest::EngineTest,
                            public ::testing::WithParamInterface<ArrestRow> {};
 
 TEST_P(ArrestSequenceRows, TouchOnlyWhatTheRowHas) {
-    casebook::ArrestLayout row;
-    if (GetParam().tags) row.evidenceTags = {{"tag_a.png", "tag_b.png"}};
-    row.thirdClueCards = {"card_left.png", "card_right.png"};
-    row.guiltySuspect = 1;
-    row.stampPosition = {330, 437};
-    if (GetParam().unlock) row.unlock = casebook::UnlockWrite{"Unlock_9", 1009};
+    casebook::CaseLayout row;
+    row.caseNumber = GetParam().caseNumber;
+    if (GetParam().tags) row.arrest.evidenceTags = {{"tag_a.png", "tag_b.png"}};
+    row.arrest.thirdClueCards = {"card_left.png", "card_right.png"};
+    row.arrest.guiltySuspect = 1;
+    row.arrest.stampPosition = {330, 437};
+    const bool unlocks = row.caseNumber == 8;
 
     auto scene = std::make_unique<eng::Scene>();
     auto* host = scene->addChild(std::make_unique<ArrestProbe>());
     ASSERT_TRUE(host->init());
     host->before = host->addChild(eng::Sprite::create(enginetest::kPicture100x50));
     engine().director().runWithScene(std::move(scene));
-    ArrestSequence sequence(*host, row, casebook::CasePictures(8, {}));
+    ArrestSequence sequence(*host, row);
 
     sequence.SuspectArrest(nullptr);
     EXPECT_EQ(host->before->scaleX(), 0.0f);
@@ -384,7 +386,8 @@ TEST_P(ArrestSequenceRows, TouchOnlyWhatTheRowHas) {
     if (GetParam().tags) {
         EXPECT_EQ(sequence.arrestTagA->pictureName(), "tag_a.png");
     }
-    EXPECT_EQ(sequence.suspectA->pictureName(), "L8_suspect_1.png");
+    EXPECT_EQ(sequence.suspectA->pictureName(),
+              "L" + std::to_string(row.caseNumber) + "_suspect_1.png");
     EXPECT_EQ(sequence.arrestClues[5]->pictureName(), "card_right.png");
 
     sequence.ShowGuilty(nullptr);
@@ -394,14 +397,14 @@ TEST_P(ArrestSequenceRows, TouchOnlyWhatTheRowHas) {
         std::any_of(engine().trace.begin(), engine().trace.end(), [](const std::string& line) {
             return line.find("store set Unlock_9 1009") != std::string::npos;
         });
-    EXPECT_EQ(stored, GetParam().unlock);
+    EXPECT_EQ(stored, unlocks);
     EXPECT_EQ(host->restarts, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ArrestSequenceRows,
-                         ::testing::Values(ArrestRow{"bare", false, false},
-                                           ArrestRow{"tags_only", true, false},
-                                           ArrestRow{"full", true, true}),
+                         ::testing::Values(ArrestRow{"bare", false, 10},
+                                           ArrestRow{"tags_only", true, 10},
+                                           ArrestRow{"full", true, 8}),
                          enginetest::ByWhat{});
 
 // ---- picture names from the case number and from numbered formats ----

@@ -11,17 +11,9 @@
 #include <vector>
 
 #include "game/ads/AdmobHelper.hpp"
-#include "game/cases/LevelScene4.hpp"
-#include "game/cases/LevelScene5.hpp"
-#include "game/cases/LevelScene6.hpp"
-#include "game/cases/Puzzle4.hpp"
-#include "game/cases/Puzzle5.hpp"
-#include "game/cases/Puzzle6.hpp"
-#include "game/cases/case04.hpp"
-#include "game/cases/case05.hpp"
-#include "game/cases/case06.hpp"
 #include "game/cases/case_table.hpp"
 #include "game/common/game_state.hpp"
+#include "game/common/progress.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/sim_trace.hpp"
 
@@ -49,10 +41,6 @@ void expectAt(const std::string& line, Point expected) {
 
 struct RowCase {
     const char* what;
-    const casebook::CaseLayout& (*layout)();
-    const casebook::PuzzleLayout& (*puzzle)();
-    casebook::SceneFactory search;
-    casebook::SceneFactory puzzleScene;
     std::string adArgument;
     int pieceCount;
     std::string lastPiece;
@@ -66,10 +54,6 @@ struct RowCase {
 const std::vector<RowCase>& rowCases() {
     static const std::vector<RowCase> cases = {
         {"case4",
-         &casebook::case04Layout,
-         &casebook::case04Puzzle,
-         &LevelScene4::createScene,
-         &Puzzle4::createScene,
          kAdUnit,
          4,
          "L4_puzzle_part_04.png",
@@ -79,10 +63,6 @@ const std::vector<RowCase>& rowCases() {
          "Unlock_5",
          1005},
         {"case5",
-         &casebook::case05Layout,
-         &casebook::case05Puzzle,
-         &LevelScene5::createScene,
-         &Puzzle5::createScene,
          "ChartboostLoading",
          14,
          "L5_puzzle_part_014.png",
@@ -92,10 +72,6 @@ const std::vector<RowCase>& rowCases() {
          "Unlock_6",
          1006},
         {"case6",
-         &casebook::case06Layout,
-         &casebook::case06Puzzle,
-         &LevelScene6::createScene,
-         &Puzzle6::createScene,
          kAdUnit,
          8,
          "L6_puzzle_part_08.png",
@@ -113,20 +89,16 @@ TEST(PuzzleCaseRows, MatchTheCaseTable) {
         const RowCase& c = rowCases()[i];
         SCOPED_TRACE(c.what);
         const int n = static_cast<int>(i) + 4;
-        const casebook::CaseLayout& search = c.layout();
-        const casebook::PuzzleLayout& puzzle = c.puzzle();
-        const casebook::ArrestLayout& arrest = puzzle.arrest;
+        const casebook::CaseLayout& search = *casebook::caseRow(n);
+        ASSERT_NE(search.puzzle(), nullptr);
+        const casebook::PuzzleLayout& puzzle = *search.puzzle();
+        const casebook::ArrestLayout& arrest = search.arrest;
 
         EXPECT_EQ(search.caseNumber, n);
-        EXPECT_EQ(puzzle.caseNumber, n);
-        EXPECT_EQ(search.variant, casebook::CaseVariant::Puzzle);
+        EXPECT_EQ(search.variant(), casebook::CaseVariant::Puzzle);
         EXPECT_EQ(search.adArgument, c.adArgument);
-        EXPECT_FALSE(search.labSettings.has_value());
-        EXPECT_FALSE(search.arrest.has_value());
+        EXPECT_EQ(search.labSettings(), nullptr);
         EXPECT_TRUE(search.pictureExceptions.empty());
-        EXPECT_TRUE(puzzle.pictureExceptions.empty());
-        EXPECT_EQ(search.puzzleScene, c.puzzleScene);
-        EXPECT_EQ(casebook::caseSceneFactory(n), c.search);
 
         EXPECT_EQ(puzzle.pieceCount, c.pieceCount);
         EXPECT_EQ(puzzle.startPositions.size(), static_cast<size_t>(c.pieceCount));
@@ -140,13 +112,13 @@ TEST(PuzzleCaseRows, MatchTheCaseTable) {
         EXPECT_EQ(arrest.thirdClueCards, c.thirdClueCards);
         EXPECT_EQ(arrest.stampPosition,
                   (eng::Vec2{static_cast<float>(c.stamp.x), static_cast<float>(c.stamp.y)}));
-        EXPECT_EQ(arrest.restartScene, c.search);
-        ASSERT_TRUE(arrest.unlock.has_value());
-        EXPECT_EQ(arrest.unlock->key, c.unlockKey);
-        EXPECT_EQ(arrest.unlock->value, c.unlockValue);
+        const auto unlock = casebook::unlockAfter(n);
+        ASSERT_TRUE(unlock.has_value());
+        EXPECT_EQ(unlock->key, c.unlockKey);
+        EXPECT_EQ(unlock->value, c.unlockValue);
         // The level select opens case N+1 only on 1000+N+1 under "Unlock_<N+1>".
-        EXPECT_EQ(arrest.unlock->key, "Unlock_" + std::to_string(n + 1));
-        EXPECT_EQ(arrest.unlock->value, 1001 + n);
+        EXPECT_EQ(unlock->key, "Unlock_" + std::to_string(n + 1));
+        EXPECT_EQ(unlock->value, 1001 + n);
     }
 }
 

@@ -14,10 +14,9 @@
 
 #include "engine/director.hpp"
 #include "engine/sprite.hpp"
-#include "game/cases/case02.hpp"
-#include "game/cases/case03.hpp"
+#include "game/cases/case_table.hpp"
+#include "game/common/case_layout.hpp"
 #include "game/common/game_state.hpp"
-#include "game/puzzle/PuzzleLayout.hpp"
 #include "game/puzzle/PuzzleScene.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/sim_trace.hpp"
@@ -261,16 +260,10 @@ TEST_F(SimRuns, AFreshStorePlaysCasesOneTwoAndThreeInOrder) {
 constexpr float kPieceSide = 100;
 constexpr const char* kPieceHead = "probe_part_0";
 
-class ProbePuzzle : public PuzzleScene {
-public:
-    explicit ProbePuzzle(const casebook::PuzzleLayout& row) : PuzzleScene(row) {}
-};
-
 // Four pieces: 1 and 2 overlap at their starts, piece 3 starts on piece 1's target, piece 4
 // lies apart with its target far from everything.
 casebook::PuzzleLayout pickRow() {
     casebook::PuzzleLayout row;
-    row.caseNumber = 9;
     row.pieceCount = 4;
     row.pieceFormat = {kPieceHead, ".png"};
     row.outlineFile = "outline.png";
@@ -320,7 +313,9 @@ Touch cancel(int finger = 0) {
 class PuzzleRules : public enginetest::EngineTest {
 protected:
     void build(casebook::PuzzleLayout row) {
-        row_ = std::move(row);
+        case_.caseNumber = 9;
+        case_.ending = std::move(row);
+        row_ = *case_.puzzle();
         const fs::path dir = engine().assetDir();
         enginetest::writePng(dir / "dot.png", 40, 40);
         enginetest::writeFile(dir / "Correct_tap.wav", "RIFF");
@@ -329,7 +324,7 @@ protected:
                                  static_cast<uint32_t>(kPieceSide));
         }
         auto scene = std::make_unique<eng::Scene>();
-        puzzle_ = scene->addChild(std::make_unique<ProbePuzzle>(row_));
+        puzzle_ = scene->addChild(std::make_unique<PuzzleScene>(case_));
         ASSERT_TRUE(puzzle_->init());
         engine().director().runWithScene(std::move(scene));
         engine().advance(0.1);
@@ -385,8 +380,9 @@ protected:
             std::count(engine().trace.begin(), engine().trace.end(), std::string(line)));
     }
 
+    casebook::CaseLayout case_;
     casebook::PuzzleLayout row_;
-    ProbePuzzle* puzzle_ = nullptr;
+    PuzzleScene* puzzle_ = nullptr;
     std::array<eng::Vec2, 2> last_{};
 };
 
@@ -564,9 +560,10 @@ TEST_F(PuzzleRules, NoCompletionWhileAPieceIsFree) {
 
 // The scene reads a start and a target for every piece up to the count.
 TEST(PuzzleRows, HaveAStartAndATargetForEveryPiece) {
-    for (const casebook::PuzzleLayout* row :
-         {&casebook::case02Puzzle(), &casebook::case03Puzzle()}) {
-        SCOPED_TRACE("case " + std::to_string(row->caseNumber));
+    for (int n : {2, 3}) {
+        SCOPED_TRACE("case " + std::to_string(n));
+        const casebook::PuzzleLayout* row = casebook::caseRow(n)->puzzle();
+        ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->startPositions.size(), static_cast<size_t>(row->pieceCount));
         EXPECT_EQ(row->targetPositions.size(), static_cast<size_t>(row->pieceCount));
     }

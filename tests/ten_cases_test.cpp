@@ -12,7 +12,6 @@
 #include <system_error>
 #include <vector>
 
-#include "game/cases/case_table.hpp"
 #include "game/common/game_state.hpp"
 #include "support/sim_trace.hpp"
 
@@ -96,15 +95,6 @@ std::string tenCasesScript() {
 
 class TenCases : public simtrace::GameRunTest<> {
 protected:
-    void SetUp() override {
-        GameRunTest::SetUp();
-        if (HasFatalFailure()) return;
-        for (int n = 1; n <= 10; ++n) {
-            if (casebook::caseSceneFactory(n) == nullptr) {
-                GTEST_SKIP() << "case " << n << " has no scene in this build";
-            }
-        }
-    }
     fs::path path(const char* name) const { return scratch() / name; }
 };
 

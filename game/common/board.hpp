@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "engine/director.hpp"
 #include "engine/node.hpp"
@@ -68,18 +69,18 @@ void pressBounce(eng::Node* node, double k, float scaleX, float scaleY);
 
 // A screen's factory: allocation that cannot throw, value-initialised fields, the build.
 // Nothing when either fails.
-template <class LayerT>
-std::unique_ptr<LayerT> createLayer() {
-    std::unique_ptr<LayerT> layer(new (std::nothrow) LayerT());
+template <class LayerT, class... Args>
+std::unique_ptr<LayerT> createLayer(Args&&... args) {
+    std::unique_ptr<LayerT> layer(new (std::nothrow) LayerT(std::forward<Args>(args)...));
     if (!layer || !layer->init()) return nullptr;
     return layer;
 }
 
 // A new scene holding a new layer of the class as its only child; nothing when the layer
 // cannot be made.
-template <class LayerT>
-std::unique_ptr<eng::Scene> createSceneWith() {
-    auto layer = createLayer<LayerT>();
+template <class LayerT, class... Args>
+std::unique_ptr<eng::Scene> createSceneWith(Args&&... args) {
+    auto layer = createLayer<LayerT>(std::forward<Args>(args)...);
     if (!layer) return nullptr;
     auto scene = std::make_unique<eng::Scene>();
     scene->addChild(std::move(layer));

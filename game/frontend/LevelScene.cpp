@@ -5,6 +5,7 @@
 #include "engine/director.hpp"
 #include "engine/log.hpp"
 #include "engine/platform.hpp"
+#include "game/cases/case_table.hpp"
 #include "game/common/board.hpp"
 #include "game/common/navigation.hpp"
 #include "game/common/progress.hpp"
@@ -14,31 +15,15 @@ using casebook::designPoint;
 
 namespace {
 
-struct CaseCard {
-    const char* thumbnail;
-    const char* title;
-    float titleX;  // on show; waiting left is the negative
-    int lockZ;
-};
-
-constexpr std::array<CaseCard, 10> kCases = {{
-    {"Level_1.png", "1_Ballroom-murder-.png", 513, 0},
-    {"Level_2.png", "2_winter-house-murder-.png", 513, 0},
-    {"Level_3.png", "3_cafe-murder-.png", 513, 0},
-    {"Level_4.png", "4_christmas-day-murder-.png", 558, 0},
-    {"Level_5.png", "5_clock-tower-murder-.png", 513, 0},
-    {"Level_6.png", "6_dress-store-murder-.png", 513, 0},
-    {"Level_7.png", "7_Garden-murder-.png", 513, 0},
-    {"Level_8.png", "8_library-murder-.png", 513, 2},
-    {"Level_9.png", "9_market-murder-.png", 513, 2},
-    {"Level_10.png", "10_mayorhouse-murder-.png", 513, 2},
-}};
-
 constexpr float kThumbnailX = 502, kThumbnailY = 371, kTitleY = 96, kWaitingRightX = 1500;
 constexpr uint8_t kDimmed = 100;
 
 size_t index(int caseNumber) {
     return static_cast<size_t>(caseNumber - 1);
+}
+
+const casebook::CaseCard& caseCard(int caseNumber) {
+    return casebook::caseRow(caseNumber)->card;
 }
 
 }  // namespace
@@ -57,7 +42,7 @@ bool LevelScene::init() {
 
     currentPage = 1;
 
-    auto place = [this](const char* picture, eng::Vec2 at, int z = 0) {
+    auto place = [this](const std::string& picture, eng::Vec2 at, int z = 0) {
         auto* sprite = addChild(eng::Sprite::create(picture), z);
         sprite->setPosition(at);
         sprite->setScale(scaleX, scaleY);
@@ -70,7 +55,7 @@ bool LevelScene::init() {
     prevArrow = place("prev.png", designPoint(200, 400));
 
     for (int k = casebook::kFirstCase; k <= casebook::kLastCase; ++k) {
-        const CaseCard& card = kCases[index(k)];
+        const casebook::CaseCard& card = caseCard(k);
         caseThumbnails[index(k)] = place(card.thumbnail, {});
         caseTitles[index(k)] = place(card.title, {});
         if (k > casebook::kFirstCase)
@@ -92,7 +77,7 @@ bool LevelScene::init() {
 }
 
 void LevelScene::placeCase(int caseNumber, Place place) {
-    const CaseCard& card = kCases[index(caseNumber)];
+    const casebook::CaseCard& card = caseCard(caseNumber);
     float thumbnailX = kThumbnailX, titleX = card.titleX;
     if (place == Place::WaitingLeft) {
         thumbnailX = -kThumbnailX;

@@ -9,6 +9,7 @@
 #include "engine/node.hpp"
 #include "engine/sprite.hpp"
 #include "engine/touch.hpp"
+#include "game/common/progress.hpp"
 
 // The level select: one case on show at a time, two arrows to page, back to the title, and a
 // tap on an open case's thumbnail to start it.
@@ -38,11 +39,11 @@ private:
     eng::Sprite* backButton = nullptr;
     eng::Sprite* headerPicture = nullptr;
     eng::Sprite* selectCharacter = nullptr;
-    std::array<eng::Sprite*, 10> caseThumbnails{};
-    std::array<eng::Sprite*, 10> caseTitles{};
-    std::array<eng::Sprite*, 9> lockOverlays{};  // cases 2..10
+    std::array<eng::Sprite*, casebook::kLastCase> caseThumbnails{};
+    std::array<eng::Sprite*, casebook::kLastCase> caseTitles{};
+    std::array<eng::Sprite*, casebook::kLastCase - 1> lockOverlays{};  // cases 2..10
     int32_t currentPage = 0;
     eng::Sprite* nextArrow = nullptr;
     eng::Sprite* prevArrow = nullptr;
-    std::array<int32_t, 9> unlockValues{};  // "Unlock_2".."Unlock_10"
+    std::array<int32_t, casebook::kLastCase - 1> unlockValues{};  // "Unlock_2".."Unlock_10"
 };

@@ -22,9 +22,11 @@ std::unique_ptr<eng::Sequence> stampPunch() {
 
 }  // namespace
 
-ArrestSequence::ArrestSequence(ArrestHost& host, const casebook::ArrestLayout& row,
-                               casebook::CasePictures pictures)
-    : host_(host), row_(row), pictures_(std::move(pictures)) {}
+ArrestSequence::ArrestSequence(ArrestHost& host, const casebook::CaseLayout& row)
+    : host_(host),
+      row_(row.arrest),
+      pictures_(row),
+      unlock_(casebook::unlockAfter(row.caseNumber)) {}
 
 void ArrestSequence::every(Step step, const char* name, float seconds) {
     host_.arrestLayer().scheduleTimer(
@@ -112,7 +114,7 @@ void ArrestSequence::SuspectJail(float) {
     lockup->runAction(eng::MoveTo::create(1.0f, designPoint(510.054474f, 383.918945f)));
     once(&ArrestSequence::ArrestSound, "ArrestSound", 1.0f);
     stop("SuspectJail");
-    if (row_.unlock) eng::platform().store().setInteger(row_.unlock->key, row_.unlock->value);
+    if (unlock_) eng::platform().store().setInteger(unlock_->key, unlock_->value);
 }
 
 void ArrestSequence::ArrestSound(float) {

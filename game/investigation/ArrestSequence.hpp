@@ -1,14 +1,15 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/menu.hpp"
 #include "engine/node.hpp"
 #include "engine/sprite.hpp"
 #include "game/common/board.hpp"
-#include "game/investigation/ArrestLayout.hpp"
-#include "game/investigation/CaseLayout.hpp"
+#include "game/common/case_layout.hpp"
+#include "game/common/progress.hpp"
 
 // What a scene that closes its case with the arrest screen supplies to it.
 class ArrestHost {
@@ -28,8 +29,8 @@ public:
 // key and returns to the level select. Its timers run on the host's layer.
 class ArrestSequence {
 public:
-    ArrestSequence(ArrestHost& host, const casebook::ArrestLayout& row,
-                   casebook::CasePictures pictures);
+    // `row` must outlive the sequence.
+    ArrestSequence(ArrestHost& host, const casebook::CaseLayout& row);
 
     // The continue button of the step before: resumes what that step paused, hides it and
     // opens the screen.
@@ -69,4 +70,5 @@ private:
     ArrestHost& host_;
     const casebook::ArrestLayout& row_;
     casebook::CasePictures pictures_;
+    std::optional<casebook::UnlockWrite> unlock_;
 };

@@ -157,7 +157,7 @@ bool InvestigationScene::init() {
     hintEyeFrame->setVisible(false);
     hintBadge = place("hint.png", kHintSpot);
 
-    if (row_.arrest) arrest_.emplace(*this, *row_.arrest, pictures_);
+    if (row_.labSettings()) arrest_.emplace(*this, row_);
 
     schedule(&InvestigationScene::Timer, 1.0f);
     return true;
@@ -260,7 +260,7 @@ void InvestigationScene::takeClue(int clue) {
                                                    &InvestigationScene::Clue2Complt,
                                                    &InvestigationScene::Clue3Complt};
     const bool handsOver =
-        clue == casebook::kClueCount && row_.variant == casebook::CaseVariant::Puzzle;
+        clue == casebook::kClueCount && row_.variant() == casebook::CaseVariant::Puzzle;
     scheduleOnce(handsOver ? &InvestigationScene::goPuzzle : opens[slot(clue)], 0.5f);
     clues[slot(clue)]->setOpacity(0);
     clues[slot(clue)]->setPosition(kParking);
@@ -588,8 +588,8 @@ void InvestigationScene::goPuzzle(float) {
 // ---- lab step and arrest ----
 
 void InvestigationScene::LabPopup(float) {
-    if (!row_.labSettings) return;
-    const casebook::LabSettings& lab = *row_.labSettings;
+    if (!row_.labSettings()) return;
+    const casebook::LabSettings& lab = *row_.labSettings();
     casebook::DialogBuilder panel(*this, {scaleX, scaleY});
     labBg = panel.backdrop(50);
     labFrame = panel.picture(lab.labFrameFile, {512, 404}, 50);
@@ -609,7 +609,7 @@ void InvestigationScene::LabPopup(float) {
 }
 
 void InvestigationScene::ShowLabOtv(float) {
-    const casebook::LabSettings& lab = *row_.labSettings;
+    const casebook::LabSettings& lab = *row_.labSettings();
     casebook::DialogBuilder result(*this, {scaleX, scaleY});
     if (lab.resultFile) labResult = result.picture(*lab.resultFile, {775, 397}, 50);
     labContinue = result.button("L1_lab_continue.png", lab.labContinuePosition,

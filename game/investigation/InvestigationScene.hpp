@@ -12,8 +12,8 @@
 #include "engine/sprite.hpp"
 #include "engine/touch.hpp"
 #include "game/common/board.hpp"
+#include "game/common/case_layout.hpp"
 #include "game/investigation/ArrestSequence.hpp"
-#include "game/investigation/CaseLayout.hpp"
 
 // The scene of one case: the search for eighteen objects in three groups against the clock,
 // the hint meter, the settings column and its dialogs, the clue popups, and, in the cases that
@@ -92,7 +92,6 @@ public:
     std::vector<eng::Node*> nodesHiddenByArrest() override;
     void restartCase() override;
 
-protected:
     // `row` must outlive the scene.
     explicit InvestigationScene(const casebook::CaseLayout& row);
 

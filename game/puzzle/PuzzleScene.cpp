@@ -25,10 +25,11 @@ constexpr const char* kMarker = "dot.png";
 
 }  // namespace
 
-PuzzleScene::PuzzleScene(const casebook::PuzzleLayout& row)
+PuzzleScene::PuzzleScene(const casebook::CaseLayout& row)
     : row_(row),
+      puzzle_(*row.puzzle()),
       name_("Puzzle" + std::to_string(row.caseNumber)),
-      pictures_(row.caseNumber, row.pictureExceptions) {}
+      pictures_(row) {}
 
 eng::Sprite* PuzzleScene::place(std::string picture, eng::Vec2 designAt, int z) {
     auto* sprite = addChild(eng::Sprite::create(std::move(picture)), z);
@@ -39,7 +40,7 @@ eng::Sprite* PuzzleScene::place(std::string picture, eng::Vec2 designAt, int z) 
 
 bool PuzzleScene::init() {
     if (!Layer::init()) return false;
-    const int n = row_.pieceCount;
+    const int n = puzzle_.pieceCount;
 
     placed.assign(static_cast<size_t>(n), false);
     selectedPiece = 0;
@@ -53,18 +54,18 @@ bool PuzzleScene::init() {
     puzzleBackdrop = place(casebook::kDialogBackdrop, {512, 384}, kBoardZ);
     puzzleFrame = place("L2_puzzle_frame.png", {512, 367}, kBoardZ);
     puzzleTitle = place("Puzzle.png", {512, 628}, kBoardZ);
-    puzzleOutline = place(row_.outlineFile, row_.outlinePosition, kBoardZ);
+    puzzleOutline = place(puzzle_.outlineFile, puzzle_.outlinePosition, kBoardZ);
 
     dragMarker = place(kMarker, kParking, 0);
     dragMarker->setOpacity(0);
 
     pieces.assign(static_cast<size_t>(n), nullptr);
     for (int k = 1; k <= n; ++k) {
-        pieces[slot(k)] = addChild(eng::Sprite::create(row_.pieceFormat(k)), kPieceZ);
+        pieces[slot(k)] = addChild(eng::Sprite::create(puzzle_.pieceFormat(k)), kPieceZ);
         pieces[slot(k)]->setScale(scaleX, scaleY);
     }
     for (int k = 1; k <= n; ++k) {
-        const eng::Vec2 start = row_.startPositions[slot(k)];
+        const eng::Vec2 start = puzzle_.startPositions[slot(k)];
         pieces[slot(k)]->setPosition(designPoint(start.x, start.y));
     }
 
@@ -75,11 +76,11 @@ bool PuzzleScene::init() {
         targetMarkers[slot(k)]->setOpacity(0);
     }
     for (int k = 1; k <= n; ++k) {
-        const eng::Vec2 target = row_.targetPositions[slot(k)];
+        const eng::Vec2 target = puzzle_.targetPositions[slot(k)];
         targetMarkers[slot(k)]->setPosition(designPoint(target.x, target.y));
     }
 
-    arrest_.emplace(*this, row_.arrest, pictures_);
+    arrest_.emplace(*this, row_);
     return true;
 }
 
@@ -93,7 +94,7 @@ bool PuzzleScene::allPlaced() const {
 // of any touch act on the piece held.
 bool PuzzleScene::onTouchBegan(eng::Touch& touch) {
     touchPoint = casebook::touchPointIn(*this, touch);
-    for (int k = 1; k <= row_.pieceCount; ++k) {
+    for (int k = 1; k <= puzzle_.pieceCount; ++k) {
         if (!placed[slot(k)] && casebook::hits(piece(k), touchPoint)) {
             selectedPiece = k;
             break;
@@ -111,7 +112,7 @@ void PuzzleScene::onTouchMoved(eng::Touch& touch) {
     piece(k)->setPosition(touchPoint);
     if (!dragMarker->boundingBox().intersectsRect(targetMarkers[slot(k)]->boundingBox())) return;
 
-    const eng::Vec2 target = row_.targetPositions[slot(k)];
+    const eng::Vec2 target = puzzle_.targetPositions[slot(k)];
     piece(k)->setPosition(designPoint(target.x, target.y));
     // A check already pending stays the only one.
     scheduleOnce(&PuzzleScene::PuzzleCompleted, kCheckDelay);
@@ -127,7 +128,7 @@ void PuzzleScene::onTouchEnded(eng::Touch& touch) {
     const int k = selectedPiece;
     selectedPiece = 0;
     dragMarker->setPosition(designPoint(kParking.x, kParking.y));
-    const eng::Vec2 start = row_.startPositions[slot(k)];
+    const eng::Vec2 start = puzzle_.startPositions[slot(k)];
     piece(k)->setPosition(designPoint(start.x, start.y));
 }
 
@@ -139,7 +140,7 @@ void PuzzleScene::PuzzleCompleted(float) {
     if (completed_ || !allPlaced()) return;
     completed_ = true;
     casebook::playEffect("Correct_tap.wav");
-    completedPicture = place(row_.completedFile, row_.outlinePosition, kHeldZ);
+    completedPicture = place(puzzle_.completedFile, puzzle_.outlinePosition, kHeldZ);
     checkMark = place("Level01_puzzel_right.png", {513.945557f, 295.072845f}, kCheckZ);
     scheduleOnce(&PuzzleScene::Clue3Complt, kClueDelay);
 }

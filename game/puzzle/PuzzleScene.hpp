@@ -11,9 +11,8 @@
 #include "engine/sprite.hpp"
 #include "engine/touch.hpp"
 #include "game/common/board.hpp"
+#include "game/common/case_layout.hpp"
 #include "game/investigation/ArrestSequence.hpp"
-#include "game/investigation/CaseLayout.hpp"
-#include "game/puzzle/PuzzleLayout.hpp"
 
 // The picture puzzle that closes a puzzle case: pieces dragged from their starts onto their own
 // targets, the completed picture, the third clue's popup and the arrest. Each case's class
@@ -42,9 +41,8 @@ public:
     std::vector<eng::Node*> nodesHiddenByArrest() override;
     void restartCase() override;
 
-protected:
-    // `row` must outlive the scene.
-    explicit PuzzleScene(const casebook::PuzzleLayout& row);
+    // `row`, a puzzle case's, must outlive the scene.
+    explicit PuzzleScene(const casebook::CaseLayout& row);
 
 private:
     eng::Sprite* place(std::string picture, eng::Vec2 designAt, int z);
@@ -52,7 +50,8 @@ private:
     static size_t slot(int k) { return static_cast<size_t>(k - 1); }
     bool allPlaced() const;
 
-    const casebook::PuzzleLayout& row_;
+    const casebook::CaseLayout& row_;
+    const casebook::PuzzleLayout& puzzle_;
     std::string name_;
     casebook::CasePictures pictures_;
     // Set by the completion check that finds every piece placed; no later check completes again.

@@ -1,4 +1,4 @@
-#include "game/investigation/CaseLayout.hpp"
+#include "game/common/case_layout.hpp"
 
 namespace casebook {
 namespace {
