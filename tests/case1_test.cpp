@@ -339,17 +339,17 @@ TEST_F(Case1Test, ARestartUnderAPauseDialogStartsARunningCase) {
 
 // ---- the arrest sequence on rows without the optional columns ----
 
-class ArrestProbe : public eng::Layer, public ArrestHost {
+class ArrestProbe : public ArrestHost {
 public:
-    eng::Node& arrestLayer() override { return *this; }
-    casebook::BoardScale arrestScale() const override { return {1.0f, 1.0f}; }
-    void clickedSound() override { ++clicks; }
+    bool init() override {
+        takeBoardScale();
+        return ArrestHost::init();
+    }
     // The step before has no result picture: its place in the list is empty.
     std::vector<eng::Node*> nodesHiddenByArrest() override { return {before, nullptr}; }
     void restartCase() override { ++restarts; }
 
     eng::Sprite* before = nullptr;
-    int clicks = 0;
     int restarts = 0;
 };
 

@@ -1,15 +1,10 @@
 #include "game/frontend/LevelScene.hpp"
 
-#include <string>
-
-#include "engine/director.hpp"
-#include "engine/log.hpp"
 #include "engine/platform.hpp"
 #include "game/cases/case_table.hpp"
 #include "game/common/board.hpp"
 #include "game/common/navigation.hpp"
 #include "game/common/progress.hpp"
-#include "game/common/sound.hpp"
 
 using casebook::designPoint;
 
@@ -34,25 +29,17 @@ std::unique_ptr<eng::Scene> LevelScene::createScene() {
 
 bool LevelScene::init() {
     if (!Layer::init()) return false;
-    const eng::Size visible = casebook::visibleSize();
-    scaleX = visible.width / casebook::kBoardWidth;
-    scaleY = visible.height / casebook::kBoardHeight;
+    takeBoardScale();
 
-    casebook::listenToTouches(this);
+    listenToTouches();
 
     currentPage = 1;
 
-    auto place = [this](const std::string& picture, eng::Vec2 at, int z = 0) {
-        auto* sprite = addChild(eng::Sprite::create(picture), z);
-        sprite->setPosition(at);
-        sprite->setScale(scaleX, scaleY);
-        return sprite;
-    };
-    selectBackground = place("level_bg.png", {visible.width / 2, visible.height / 2});
-    backButton = place("back.png", designPoint(90, 630));
-    headerPicture = place("level_screen.png", designPoint(512, 637));
-    nextArrow = place("next.png", designPoint(800, 400));
-    prevArrow = place("prev.png", designPoint(200, 400));
+    selectBackground = placeAtCentre("level_bg.png");
+    backButton = place("back.png", {90, 630});
+    headerPicture = place("level_screen.png", {512, 637});
+    nextArrow = place("next.png", {800, 400});
+    prevArrow = place("prev.png", {200, 400});
 
     for (int k = casebook::kFirstCase; k <= casebook::kLastCase; ++k) {
         const casebook::CaseCard& card = caseCard(k);
@@ -62,7 +49,7 @@ bool LevelScene::init() {
             lockOverlays[index(k) - 1] = place("lock.png", {}, card.lockZ);
         placeCase(k, k == casebook::kFirstCase ? Place::OnShow : Place::WaitingLeft);
     }
-    selectCharacter = place("level_ch.png", designPoint(130, 187));
+    selectCharacter = place("level_ch.png", {130, 187});
 
     auto& store = eng::platform().store();
     for (int k = 2; k <= casebook::kLastCase; ++k) {
@@ -92,10 +79,6 @@ void LevelScene::placeCase(int caseNumber, Place place) {
     }
 }
 
-void LevelScene::clickedSound() {
-    casebook::playEffect(casebook::kClick);
-}
-
 void LevelScene::openCase(int caseNumber) {
     clickedSound();
     casebook::pressBounce(caseThumbnails[index(caseNumber)], 1.05, scaleX, scaleY);
@@ -103,7 +86,7 @@ void LevelScene::openCase(int caseNumber) {
 }
 
 bool LevelScene::onTouchBegan(eng::Touch& touch) {
-    touchPoint = casebook::touchPointIn(*this, touch);
+    Screen::onTouchBegan(touch);
     // Each test sees the nodes where the tests before it left them.
     if (casebook::hits(nextArrow, touchPoint)) {
         clickedSound();
@@ -141,17 +124,4 @@ bool LevelScene::onTouchBegan(eng::Touch& touch) {
         if (open && casebook::hits(caseThumbnails[index(k)], touchPoint)) openCase(k);
     }
     return true;
-}
-
-void LevelScene::onTouchMoved(eng::Touch& touch) {
-    touchPoint = casebook::touchPointIn(*this, touch);
-}
-
-void LevelScene::onTouchEnded(eng::Touch& touch) {
-    touchPoint = casebook::touchPointIn(*this, touch);
-    casebook::logTouchEnded(touch);
-}
-
-void LevelScene::onTouchCancelled(eng::Touch&) {
-    casebook::logTouchCancelled();
 }

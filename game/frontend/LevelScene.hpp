@@ -10,31 +10,24 @@
 #include "engine/sprite.hpp"
 #include "engine/touch.hpp"
 #include "game/common/progress.hpp"
+#include "game/common/screen.hpp"
 
 // The level select: one case on show at a time, two arrows to page, back to the title, and a
 // tap on an open case's thumbnail to start it.
-class LevelScene : public eng::Layer {
+class LevelScene : public casebook::Screen {
 public:
     static std::unique_ptr<eng::Scene> createScene();
     ~LevelScene() override = default;
     bool init() override;
     std::string_view name() const override { return "LevelScene"; }
 
-    bool onTouchBegan(eng::Touch& touch);
-    void onTouchMoved(eng::Touch& touch);
-    void onTouchEnded(eng::Touch& touch);
-    void onTouchCancelled(eng::Touch& touch);
-
-    void clickedSound();
+    bool onTouchBegan(eng::Touch& touch) override;
 
 private:
     enum class Place { OnShow, WaitingLeft, WaitingRight };
     void placeCase(int caseNumber, Place place);
     void openCase(int caseNumber);
 
-    eng::Vec2 touchPoint{0.0f, 0.0f};
-    float scaleX = 0.0f;
-    float scaleY = 0.0f;
     eng::Sprite* selectBackground = nullptr;
     eng::Sprite* backButton = nullptr;
     eng::Sprite* headerPicture = nullptr;

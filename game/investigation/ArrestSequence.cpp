@@ -29,37 +29,30 @@ ArrestSequence::ArrestSequence(ArrestHost& host, const casebook::CaseLayout& row
       unlock_(casebook::unlockAfter(row.caseNumber)) {}
 
 void ArrestSequence::every(Step step, const char* name, float seconds) {
-    host_.arrestLayer().scheduleTimer(
+    host_.scheduleTimer(
         eng::TimerId::named(name), [this, step](float dt) { (this->*step)(dt); }, seconds, true);
 }
 
 void ArrestSequence::once(Step step, const char* name, float seconds) {
-    host_.arrestLayer().scheduleTimer(
+    host_.scheduleTimer(
         eng::TimerId::named(name), [this, step](float dt) { (this->*step)(dt); }, seconds, false);
 }
 
 void ArrestSequence::stop(const char* name) {
-    host_.arrestLayer().unscheduleTimer(eng::TimerId::named(name));
+    host_.unscheduleTimer(eng::TimerId::named(name));
 }
 
 eng::Sprite* ArrestSequence::place(std::string picture, eng::Vec2 designAt) {
-    const casebook::BoardScale scale = host_.arrestScale();
-    auto* sprite = host_.arrestLayer().addChild(eng::Sprite::create(std::move(picture)), kScreenZ);
-    sprite->setPosition(designPoint(designAt.x, designAt.y));
-    sprite->setScale(scale.scaleX, scale.scaleY);
-    return sprite;
+    return host_.place(std::move(picture), designAt, kScreenZ);
 }
 
 void ArrestSequence::SuspectArrest(eng::Node*) {
-    eng::Node& layer = host_.arrestLayer();
     host_.clickedSound();
     casebook::resumeDirector();
-    casebook::resumeListenerOf(layer);
-    for (eng::Node* node : host_.nodesHiddenByArrest()) {
-        if (node) node->setScale(0.0f);
-    }
+    casebook::resumeListenerOf(host_);
+    casebook::shrinkAway(host_.nodesHiddenByArrest());
 
-    casebook::DialogBuilder screen(layer, host_.arrestScale());
+    casebook::DialogBuilder screen(host_);
     arrestBg = screen.backdrop(kScreenZ);
     arrestFrame = place("suspect_arrest_frae.png", {512, 404});
     if (row_.evidenceTags) {

@@ -7,18 +7,14 @@
 #include "engine/menu.hpp"
 #include "engine/node.hpp"
 #include "engine/sprite.hpp"
-#include "game/common/board.hpp"
 #include "game/common/case_layout.hpp"
 #include "game/common/progress.hpp"
+#include "game/common/screen.hpp"
 
-// What a scene that closes its case with the arrest screen supplies to it.
-class ArrestHost {
+// A screen that closes its case with the arrest screen, which is built on it; its own touch
+// listener stays on under the arrest screen.
+class ArrestHost : public casebook::Screen {
 public:
-    virtual ~ArrestHost() = default;
-    // The layer the screen is built on; its own touch listener stays on under the screen.
-    virtual eng::Node& arrestLayer() = 0;
-    virtual casebook::BoardScale arrestScale() const = 0;
-    virtual void clickedSound() = 0;
     // The nodes of the step before the arrest screen, shrunk when it opens, in order.
     virtual std::vector<eng::Node*> nodesHiddenByArrest() = 0;
     // The wrong suspect's button: the case again from zero.

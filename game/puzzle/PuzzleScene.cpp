@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/director.hpp"
 #include "game/common/modal_dialog.hpp"
 #include "game/common/navigation.hpp"
 #include "game/common/sound.hpp"
@@ -29,13 +28,8 @@ PuzzleScene::PuzzleScene(const casebook::CaseLayout& row)
     : row_(row),
       puzzle_(*row.puzzle()),
       name_("Puzzle" + std::to_string(row.caseNumber)),
-      pictures_(row) {}
-
-eng::Sprite* PuzzleScene::place(std::string picture, eng::Vec2 designAt, int z) {
-    auto* sprite = addChild(eng::Sprite::create(std::move(picture)), z);
-    sprite->setPosition(designPoint(designAt.x, designAt.y));
-    sprite->setScale(scaleX, scaleY);
-    return sprite;
+      pictures_(row) {
+    arrest_.emplace(*this, row_);
 }
 
 bool PuzzleScene::init() {
@@ -45,11 +39,8 @@ bool PuzzleScene::init() {
     placed.assign(static_cast<size_t>(n), false);
     selectedPiece = 0;
 
-    casebook::listenToTouches(this);
-
-    const eng::Size visible = casebook::visibleSize();
-    scaleX = visible.width / casebook::kBoardWidth;
-    scaleY = visible.height / casebook::kBoardHeight;
+    listenToTouches();
+    takeBoardScale();
 
     puzzleBackdrop = place(casebook::kDialogBackdrop, {512, 384}, kBoardZ);
     puzzleFrame = place("L2_puzzle_frame.png", {512, 367}, kBoardZ);
@@ -79,8 +70,6 @@ bool PuzzleScene::init() {
         const eng::Vec2 target = puzzle_.targetPositions[slot(k)];
         targetMarkers[slot(k)]->setPosition(designPoint(target.x, target.y));
     }
-
-    arrest_.emplace(*this, row_);
     return true;
 }
 
@@ -93,7 +82,7 @@ bool PuzzleScene::allPlaced() const {
 // Touches are not told apart: any touch that begins may take a piece, and the moves and the end
 // of any touch act on the piece held.
 bool PuzzleScene::onTouchBegan(eng::Touch& touch) {
-    touchPoint = casebook::touchPointIn(*this, touch);
+    Screen::onTouchBegan(touch);
     for (int k = 1; k <= puzzle_.pieceCount; ++k) {
         if (!placed[slot(k)] && casebook::hits(piece(k), touchPoint)) {
             selectedPiece = k;
@@ -104,7 +93,7 @@ bool PuzzleScene::onTouchBegan(eng::Touch& touch) {
 }
 
 void PuzzleScene::onTouchMoved(eng::Touch& touch) {
-    touchPoint = casebook::touchPointIn(*this, touch);
+    Screen::onTouchMoved(touch);
     if (selectedPiece == 0) return;
     const int k = selectedPiece;
     reorderChild(piece(k), kHeldZ);
@@ -122,18 +111,13 @@ void PuzzleScene::onTouchMoved(eng::Touch& touch) {
 }
 
 void PuzzleScene::onTouchEnded(eng::Touch& touch) {
-    touchPoint = casebook::touchPointIn(*this, touch);
-    casebook::logTouchEnded(touch);
+    Screen::onTouchEnded(touch);
     if (selectedPiece == 0) return;
     const int k = selectedPiece;
     selectedPiece = 0;
     dragMarker->setPosition(designPoint(kParking.x, kParking.y));
     const eng::Vec2 start = puzzle_.startPositions[slot(k)];
     piece(k)->setPosition(designPoint(start.x, start.y));
-}
-
-void PuzzleScene::onTouchCancelled(eng::Touch&) {
-    casebook::logTouchCancelled();
 }
 
 void PuzzleScene::PuzzleCompleted(float) {
@@ -147,10 +131,6 @@ void PuzzleScene::PuzzleCompleted(float) {
 
 // ---- the third clue and the arrest ----
 
-void PuzzleScene::clickedSound() {
-    casebook::playEffect(casebook::kClick);
-}
-
 void PuzzleScene::Clue3Complt(float) {
     clickedSound();
     for (eng::Node* node : {puzzleBackdrop, puzzleFrame, puzzleTitle, puzzleOutline,
@@ -160,15 +140,8 @@ void PuzzleScene::Clue3Complt(float) {
     for (eng::Sprite* p : pieces)
         p->setScale(0.0f);
 
-    casebook::DialogBuilder popup(*this, {scaleX, scaleY});
-    cluePopupBg = popup.backdrop(50);
-    cluePopupFrame = popup.pictureAtCentre("mission_complete_frame.png", 50);
-    cluePopupTitle = popup.picture("mission-Complete!.png", {487, 539});
-    cluePopupText = popup.picture("you-find-new-clue.png", {692, 371});
-    cluePopupPicture = popup.picture(pictures_.cluePopup(3), {282, 314});
-    cluePopupContinue = popup.button("mission_complete_continue.png", {687, 203},
-                                     [this](eng::Node* sender) { SuspectArrest(sender); });
-    cluePopupMenu = popup.menu();
+    cluePopup = casebook::CluePopup::open(*this, pictures_.cluePopup(3),
+                                          [this](eng::Node* sender) { SuspectArrest(sender); });
     casebook::pauseDirector();
     casebook::pauseListenerOf(*this);
 }
@@ -178,8 +151,7 @@ void PuzzleScene::SuspectArrest(eng::Node* sender) {
 }
 
 std::vector<eng::Node*> PuzzleScene::nodesHiddenByArrest() {
-    return {cluePopupBg,   cluePopupFrame,   cluePopupTitle,
-            cluePopupText, cluePopupPicture, cluePopupMenu};
+    return cluePopup.nodes();
 }
 
 void PuzzleScene::Restart(eng::Node*) {
