@@ -336,6 +336,19 @@ TEST_F(SimulatorTest, DumpShowsTheTreeOfTheRunningScene) {
             "visible=1 box=(512,700,0,0)\n");
 }
 
+// A named dump is the event that names it, then the same tree as a bare one.
+TEST_F(SimulatorTest, ANamedDumpIsHeadedByItsName) {
+    const Outcome outcome = run("dump\ndump \"the probe\"\n");
+    EXPECT_EQ(outcome.code, 0) << outcome.errors;
+    ASSERT_TRUE(outcome.trace.starts_with(kLaunch)) << outcome.trace;
+    const std::string dumps = outcome.trace.substr(std::string(kLaunch).size());
+    const std::string head = "T 0.000 dump \"the probe\"\n";
+    const size_t named = dumps.find(head);
+    ASSERT_NE(named, std::string::npos) << dumps;
+    EXPECT_TRUE(dumps.starts_with("Scene ")) << dumps;
+    EXPECT_EQ(dumps.substr(named + head.size()), dumps.substr(0, named));
+}
+
 struct FailureCase {
     const char* what;
     const char* script;
@@ -380,6 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NegativeWait", "wait -1",
                     "casebook-sim: line 1: wait -1: not a number of seconds: -1\n"},
         FailureCase{"MissingCoordinate", "tap 1", "casebook-sim: line 1: tap 1: usage: tap X Y\n"},
+        FailureCase{"DumpOfTwoNames", "dump a b",
+                    "casebook-sim: line 1: dump a b: usage: dump [NAME]\n"},
         FailureCase{"BadCoordinate", "down 1 up",
                     "casebook-sim: line 1: down 1 up: not a number: up\n"},
         FailureCase{"ValueOutOfRange", "set Unlock_2 4294967296",

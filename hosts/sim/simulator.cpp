@@ -439,9 +439,10 @@ private:
     }
 
     std::string dump(const Words& words) {
-        if (auto bad = usage(words, 0, 0, "dump"); !bad.empty()) return bad;
+        if (auto bad = usage(words, 0, 1, "dump [NAME]"); !bad.empty()) return bad;
         const eng::Scene* scene = director_->getRunningScene();
         if (!scene) return "no scene is running";
+        if (words.size() == 2) emit("dump " + quote(words[1]));
         std::string out;
         dumpNode(*scene, 0, out);
         trace_ << out;

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "game/app/entry.hpp"
@@ -93,8 +94,10 @@ struct Play {
     std::string trace;
     std::vector<Event> events;
     std::vector<Dump> dumps;
-    // For each dump, the time of the last event before it (0 before the first).
+    // For each dump, the time of the last event before it (0 before the first), and its name
+    // ("" for a bare `dump`).
     std::vector<double> dumpTimes;
+    std::vector<std::string> dumpNames;
 
     std::vector<double> times(std::string_view what) const {
         std::vector<double> found;
@@ -138,20 +141,37 @@ struct Play {
         static const Dump none;
         return i < dumps.size() ? dumps[i] : none;
     }
+    // The dump of that name (the first, if there are several); an empty one, and a failure,
+    // when there is none.
+    const Dump& dump(std::string_view name) const {
+        for (size_t i = 0; i < dumps.size(); ++i) {
+            if (dumpNames[i] == name) return dumps[i];
+        }
+        ADD_FAILURE() << "no dump named " << name;
+        static const Dump none;
+        return none;
+    }
 };
 
 inline void parse(Play& play) {
     std::istringstream lines(play.trace);
     std::string line;
+    std::string name;
     while (std::getline(lines, line)) {
         if (line.starts_with("T ")) {
             const size_t space = line.find(' ', 2);
             play.events.push_back({std::stod(line.substr(2, space - 2)), line.substr(space + 1)});
+            // `dump "NAME"` names the tree that follows; names in scripts need no escapes.
+            const std::string& what = play.events.back().what;
+            if (what.starts_with("dump \"") && what.ends_with('"')) {
+                name = what.substr(6, what.size() - 7);
+            }
             continue;
         }
         if (line.starts_with("Scene") || play.dumps.empty()) {
             play.dumps.emplace_back();
             play.dumpTimes.push_back(play.events.empty() ? 0.0 : play.events.back().at);
+            play.dumpNames.push_back(std::exchange(name, {}));
         }
         play.dumps.back().push_back(line);
     }
