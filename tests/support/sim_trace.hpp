@@ -4,7 +4,6 @@
 // events ("T <seconds> <event>") and the node trees of each `dump`.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +19,6 @@
 #include <vector>
 
 #include "game/app/entry.hpp"
-#include "game/common/game_state.hpp"
 #include "hosts/sim/simulator.hpp"
 
 namespace simtrace {
@@ -86,6 +84,23 @@ inline std::string labelAt(const Dump& dump, std::string_view where) {
         return line.substr(open, line.find('"', open) - open);
     }
     return "";
+}
+
+// What the game's case scenes trace and show, for reading their runs.
+inline constexpr const char* kClick = "effect \"Button Tap.wav\"";
+inline constexpr const char* kFind = "effect \"Correct_tap.mp3\"";
+inline constexpr const char* kMiss = "effect \"Wrong_tap.wav\"";
+inline constexpr const char* kClue = "effect \"ClueSound.wav\"";
+inline constexpr const char* kNextGroup = "effect \"fire.mp3\"";
+// A frame and a bit: events a script expects at a time come within it.
+inline constexpr double kTick = 0.02;
+
+// The clock's and the score's labels.
+inline std::string clockOf(const Dump& dump) {
+    return labelAt(dump, "(204,74)");
+}
+inline std::string scoreOf(const Dump& dump) {
+    return labelAt(dump, "(204,28)");
 }
 
 struct Play {
@@ -220,48 +235,5 @@ inline std::vector<std::string> storedLines(const fs::path& store) {
         lines.push_back(line);
     return lines;
 }
-
-// A fresh folder under the system's temporary one, removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "casebook-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    // Empty when the folder could not be made.
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// A test that runs the game through scripts: the sound switch on at the start and the end (it
-// is process-wide), and a scratch folder for the stores.
-template <class Base = ::testing::Test>
-class GameRunTest : public Base {
-protected:
-    void SetUp() override {
-        MUSIC = 1;
-        ASSERT_FALSE(scratch_.path().empty());
-    }
-    void TearDown() override { MUSIC = 1; }
-
-    const fs::path& scratch() const { return scratch_.path(); }
-    // A store that no run of this test has used yet.
-    fs::path freshStore() { return scratch_.path() / ("store" + std::to_string(++runs_)); }
-    // Runs the scripts one after the other in one launch, on a fresh store.
-    Play play(const std::vector<std::string>& names) { return run(scripts(names), freshStore()); }
-
-private:
-    ScratchDir scratch_;
-    int runs_ = 0;
-};
 
 }  // namespace simtrace
