@@ -79,7 +79,7 @@ std::string openCaseFromSelect(int caseNumber) {
 
 std::string launchToSelect() {
     std::string script;
-    for (int n = kFirstCase + 1; n <= kLastCase; ++n) {
+    for (int n = kFirstCase + 1; n <= lastCase(); ++n) {
         script += "set " + unlockKey(n) + " " + std::to_string(openingValue(n)) + "\n";
     }
     return script + "wait 3\ntap-picture \"Main_PLAY.png\"\nwait 1\nexpect-scene LevelScene\n";
@@ -109,7 +109,7 @@ std::string casePlay(int caseNumber) {
 std::string fullPlayThrough(int* played) {
     std::string script = launchToSelect();
     int count = 0;
-    for (int n = kFirstCase; n <= kLastCase; ++n) {
+    for (int n = kFirstCase; n <= lastCase(); ++n) {
         if (!casePlayable(n)) continue;
         script += casePlay(n);
         ++count;

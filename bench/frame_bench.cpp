@@ -167,7 +167,7 @@ std::optional<FrameState> puzzleMidDrag(int caseNumber) {
 void registerFrameBenchmarks() {
     registerFrame("frame/case1_mid_search_sparkles", caseOneMidSearch());
     registerFrame("frame/case1_jail", caseOneJail());
-    for (int n = kFirstCase; n <= kLastCase; ++n) {
+    for (int n = kFirstCase; n <= lastCase(); ++n) {
         if (auto drag = puzzleMidDrag(n)) {
             registerFrame("frame/puzzle" + std::to_string(n) + "_mid_drag", std::move(*drag));
         }

@@ -269,8 +269,8 @@ TEST_P(CasePlay, TheRightArrestStoresTheNextCasesKeyAndReturnsToTheLevelSelect) 
 
     // The new level select read the keys again: this case's and the next one's are open.
     const std::vector<std::string> locks = showing(run.dump(scripts::kLevelSelect), "lock.png");
-    ASSERT_EQ(locks.size(), static_cast<size_t>(casebook::kLastCase - 1));
-    for (int k = 2; k <= casebook::kLastCase; ++k) {
+    ASSERT_EQ(locks.size(), static_cast<size_t>(casebook::lastCase() - 1));
+    for (int k = 2; k <= casebook::lastCase(); ++k) {
         const bool open = k == GetParam() || (unlock && k == GetParam() + 1);
         EXPECT_EQ(attr(locks[static_cast<size_t>(k - 2)], "opacity"), open ? "0" : "255")
             << "case " << k;
@@ -494,13 +494,13 @@ TEST_F(TenCases, AFreshStoreWinsEveryCaseInOrder) {
     EXPECT_EQ(std::set<std::string>(file.begin(), file.end()), stored);
 
     // After `won` wins the level select opens cases 1 to won + 1 (all of them after the last).
-    for (int won = 0; won <= casebook::kLastCase; ++won) {
+    for (int won = 0; won <= casebook::lastCase(); ++won) {
         SCOPED_TRACE("after " + std::to_string(won) + " wins");
         const std::vector<std::string> locks =
             showing(run.dump(won == 0 ? std::string("no case won") : "won " + std::to_string(won)),
                     "lock.png");
-        ASSERT_EQ(locks.size(), static_cast<size_t>(casebook::kLastCase - 1));
-        for (int k = 2; k <= casebook::kLastCase; ++k) {
+        ASSERT_EQ(locks.size(), static_cast<size_t>(casebook::lastCase() - 1));
+        for (int k = 2; k <= casebook::lastCase(); ++k) {
             EXPECT_EQ(attr(locks[static_cast<size_t>(k - 2)], "opacity"),
                       k <= won + 1 ? "0" : "255")
                 << "case " << k;

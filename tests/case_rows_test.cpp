@@ -36,14 +36,15 @@ std::string caseName(const CaseLayout& row) {
 }
 
 TEST(CaseTable, HoldsEveryCaseInOrder) {
-    ASSERT_EQ(casebook::caseTable().size(), static_cast<size_t>(casebook::kLastCase));
-    for (int n = casebook::kFirstCase; n <= casebook::kLastCase; ++n) {
+    ASSERT_EQ(casebook::caseTable().size(), 10u);
+    ASSERT_EQ(casebook::lastCase(), 10);
+    for (int n = casebook::kFirstCase; n <= casebook::lastCase(); ++n) {
         ASSERT_NE(casebook::caseRow(n), nullptr) << n;
         EXPECT_EQ(casebook::caseRow(n)->caseNumber, n);
         EXPECT_EQ(casebook::caseRow(n), casebook::caseTable()[static_cast<size_t>(n - 1)]);
     }
     EXPECT_EQ(casebook::caseRow(0), nullptr);
-    EXPECT_EQ(casebook::caseRow(casebook::kLastCase + 1), nullptr);
+    EXPECT_EQ(casebook::caseRow(casebook::lastCase() + 1), nullptr);
 }
 
 TEST(CaseTable, EveryPointOfEveryRowLiesOnTheBoard) {
@@ -92,7 +93,7 @@ TEST(CaseTable, EveryWinStoresTheNextCasesKeyAndOpeningValue) {
         SCOPED_TRACE(caseName(*row));
         const int next = row->caseNumber + 1;
         const auto unlock = casebook::unlockAfter(row->caseNumber);
-        if (row->caseNumber == casebook::kLastCase) {
+        if (row->caseNumber == casebook::lastCase()) {
             EXPECT_FALSE(unlock.has_value());
             continue;
         }
@@ -132,7 +133,7 @@ TEST(CaseTable, EveryRowPassesItsAdArgument) {
     for (const CaseLayout* row : casebook::caseTable()) {
         SCOPED_TRACE(caseName(*row));
         const int n = row->caseNumber;
-        if (n == casebook::kFirstCase || n == casebook::kLastCase) {
+        if (n == casebook::kFirstCase || n == casebook::lastCase()) {
             EXPECT_FALSE(row->adArgument.has_value());
         } else {
             EXPECT_EQ(row->adArgument, n % 2 == 0 ? casebook::kAdUnitId : "ChartboostLoading");

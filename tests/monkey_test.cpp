@@ -80,7 +80,7 @@ protected:
 
     void playTheGame() {
         options_.progressKeys.clear();
-        for (int c = casebook::kFirstCase + 1; c <= casebook::kLastCase; ++c)
+        for (int c = casebook::kFirstCase + 1; c <= casebook::lastCase(); ++c)
             options_.progressKeys.push_back({casebook::unlockKey(c), casebook::openingValue(c)});
     }
     casebook::sim::MonkeyResult runGame(std::ostream* script = nullptr) {

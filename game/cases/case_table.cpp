@@ -11,10 +11,14 @@ extern const CaseLayout case01, case02, case03, case04, case05, case06, case07, 
     case10;
 
 namespace {
-const std::array<const CaseLayout*, kLastCase> kTable = {
+const std::array kTable = {
     &case01, &case02, &case03, &case04, &case05, &case06, &case07, &case08, &case09, &case10,
 };
 }  // namespace
+
+int lastCase() {
+    return static_cast<int>(kTable.size());
+}
 
 std::span<const CaseLayout* const> caseTable() {
     return kTable;

@@ -8,7 +8,7 @@ namespace casebook {
 
 // Every case's row, in the order of play: entry N - 1 is case N.
 std::span<const CaseLayout* const> caseTable();
-// Case N's row; nothing outside 1..kLastCase.
+// Case N's row; nothing outside 1..lastCase().
 const CaseLayout* caseRow(int caseNumber);
 
 }  // namespace casebook

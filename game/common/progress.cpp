@@ -16,7 +16,7 @@ bool isCaseOpen(int caseNumber, int32_t keyValue) {
 }
 
 std::optional<UnlockWrite> unlockAfter(int caseNumber) {
-    if (caseNumber < kFirstCase || caseNumber >= kLastCase) return std::nullopt;
+    if (caseNumber < kFirstCase || caseNumber >= lastCase()) return std::nullopt;
     return UnlockWrite{unlockKey(caseNumber + 1), openingValue(caseNumber + 1)};
 }
 

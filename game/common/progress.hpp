@@ -7,9 +7,10 @@
 namespace casebook {
 
 inline constexpr int kFirstCase = 1;
-inline constexpr int kLastCase = 10;
+// The last case: as many cases as the case table has rows (game/cases).
+int lastCase();
 
-// The key that opens case N (2..10): "Unlock_N".
+// The key that opens case N (2 and on): "Unlock_N".
 std::string unlockKey(int caseNumber);
 // The one value of that key that opens the case: 1000 + N, but 10010 for case 10.
 int32_t openingValue(int caseNumber);

@@ -41,7 +41,12 @@ bool LevelScene::init() {
     nextArrow = place("next.png", {800, 400});
     prevArrow = place("prev.png", {200, 400});
 
-    for (int k = casebook::kFirstCase; k <= casebook::kLastCase; ++k) {
+    const auto cases = static_cast<size_t>(casebook::lastCase());
+    caseThumbnails.assign(cases, nullptr);
+    caseTitles.assign(cases, nullptr);
+    lockOverlays.assign(cases - 1, nullptr);
+    unlockValues.assign(cases - 1, 0);
+    for (int k = casebook::kFirstCase; k <= casebook::lastCase(); ++k) {
         const casebook::CaseCard& card = caseCard(k);
         caseThumbnails[index(k)] = place(card.thumbnail, {});
         caseTitles[index(k)] = place(card.title, {});
@@ -52,10 +57,10 @@ bool LevelScene::init() {
     selectCharacter = place("level_ch.png", {130, 187});
 
     auto& store = eng::platform().store();
-    for (int k = 2; k <= casebook::kLastCase; ++k) {
+    for (int k = 2; k <= casebook::lastCase(); ++k) {
         unlockValues[index(k) - 1] = store.getInteger(casebook::unlockKey(k), 0);
     }
-    for (int k = 2; k <= casebook::kLastCase; ++k) {
+    for (int k = 2; k <= casebook::lastCase(); ++k) {
         if (casebook::isCaseOpen(k, unlockValues[index(k) - 1])) {
             lockOverlays[index(k) - 1]->setOpacity(0);
         }
@@ -93,11 +98,11 @@ bool LevelScene::onTouchBegan(eng::Touch& touch) {
         prevArrow->setOpacity(255);
         casebook::pressBounce(nextArrow, 1.1, scaleX, scaleY);
         ++currentPage;
-        if (currentPage <= casebook::kLastCase) {
+        if (currentPage <= casebook::lastCase()) {
             placeCase(currentPage - 1, Place::WaitingLeft);
             placeCase(currentPage, Place::OnShow);
         } else {
-            currentPage = casebook::kLastCase;
+            currentPage = casebook::lastCase();
             nextArrow->setOpacity(kDimmed);
         }
     }
@@ -118,7 +123,7 @@ bool LevelScene::onTouchBegan(eng::Touch& touch) {
         clickedSound();
         casebook::goHome();
     }
-    for (int k = casebook::kFirstCase; k <= casebook::kLastCase; ++k) {
+    for (int k = casebook::kFirstCase; k <= casebook::lastCase(); ++k) {
         const bool open =
             k == casebook::kFirstCase || casebook::isCaseOpen(k, unlockValues[index(k) - 1]);
         if (open && casebook::hits(caseThumbnails[index(k)], touchPoint)) openCase(k);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/node.hpp"
 #include "engine/sprite.hpp"
@@ -32,11 +32,11 @@ private:
     eng::Sprite* backButton = nullptr;
     eng::Sprite* headerPicture = nullptr;
     eng::Sprite* selectCharacter = nullptr;
-    std::array<eng::Sprite*, casebook::kLastCase> caseThumbnails{};
-    std::array<eng::Sprite*, casebook::kLastCase> caseTitles{};
-    std::array<eng::Sprite*, casebook::kLastCase - 1> lockOverlays{};  // cases 2..10
+    std::vector<eng::Sprite*> caseThumbnails;
+    std::vector<eng::Sprite*> caseTitles;
+    std::vector<eng::Sprite*> lockOverlays;  // cases 2..10
     int32_t currentPage = 0;
     eng::Sprite* nextArrow = nullptr;
     eng::Sprite* prevArrow = nullptr;
-    std::array<int32_t, casebook::kLastCase - 1> unlockValues{};  // "Unlock_2".."Unlock_10"
+    std::vector<int32_t> unlockValues;  // "Unlock_2".."Unlock_10"
 };
