@@ -15,7 +15,7 @@
 #include "engine/director.hpp"
 #include "engine/platform/gles2/renderer.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
-#include "game/cases/LevelScene1.hpp"
+#include "game/cases/scenes.hpp"
 #include "game/frontend/HelloWorld.hpp"
 
 namespace {

@@ -12,7 +12,6 @@
 
 #include "engine/glview.hpp"
 #include "game/app/entry.hpp"
-#include "game/cases/case_table.hpp"
 #include "game/common/board.hpp"
 #include "game/common/progress.hpp"
 #include "hosts/sim/simulator.hpp"
@@ -80,15 +79,14 @@ std::string openCaseFromSelect(int caseNumber) {
 
 std::string launchToSelect() {
     std::string script;
-    for (int n = kFirstCase + 1; n <= kLastCase; ++n) {
+    for (int n = kFirstCase + 1; n <= lastCase(); ++n) {
         script += "set " + unlockKey(n) + " " + std::to_string(openingValue(n)) + "\n";
     }
     return script + "wait 3\ntap-picture \"Main_PLAY.png\"\nwait 1\nexpect-scene LevelScene\n";
 }
 
 bool casePlayable(int caseNumber) {
-    return caseSceneFactory(caseNumber) != nullptr && caseScript(caseNumber, "search") &&
-           caseScript(caseNumber, "arrest_right");
+    return caseScript(caseNumber, "search") && caseScript(caseNumber, "arrest_right");
 }
 
 // The win up to the return to the level select; some cases' scripts go on into the next case,
@@ -111,7 +109,7 @@ std::string casePlay(int caseNumber) {
 std::string fullPlayThrough(int* played) {
     std::string script = launchToSelect();
     int count = 0;
-    for (int n = kFirstCase; n <= kLastCase; ++n) {
+    for (int n = kFirstCase; n <= lastCase(); ++n) {
         if (!casePlayable(n)) continue;
         script += casePlay(n);
         ++count;

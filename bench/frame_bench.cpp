@@ -55,7 +55,7 @@ bool showing(std::string_view picture) {
 
 std::string runningScene() {
     const eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    return scene ? scene->layerClassName() : "";
+    return scene ? scene->layerName() : "";
 }
 
 void stepFrames(benchmark::State& state, const FrameState& frames) {
@@ -167,7 +167,7 @@ std::optional<FrameState> puzzleMidDrag(int caseNumber) {
 void registerFrameBenchmarks() {
     registerFrame("frame/case1_mid_search_sparkles", caseOneMidSearch());
     registerFrame("frame/case1_jail", caseOneJail());
-    for (int n = kFirstCase; n <= kLastCase; ++n) {
+    for (int n = kFirstCase; n <= lastCase(); ++n) {
         if (auto drag = puzzleMidDrag(n)) {
             registerFrame("frame/puzzle" + std::to_string(n) + "_mid_drag", std::move(*drag));
         }

@@ -1,11 +1,8 @@
 #include "engine/node.hpp"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <typeinfo>
 
 #include "engine/actions.hpp"
 #include "engine/director.hpp"
@@ -156,16 +153,9 @@ Scene::Scene() {
     if (auto* director = Director::getInstance()) setContentSize(director->getVisibleSize());
 }
 
-std::string Scene::layerClassName() const {
-    if (children().empty()) return {};
-    const Node& layer = *children().front();
-    const char* mangled = typeid(layer).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    if (const auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
-    return name;
+std::string Scene::layerName() const {
+    if (children().empty() || children().front()->kind() != NodeKind::Layer) return {};
+    return std::string(static_cast<const Layer&>(*children().front()).name());
 }
 
 Layer::Layer() {

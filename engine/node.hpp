@@ -167,8 +167,8 @@ class Scene : public Node {
 public:
     Scene();
     NodeKind kind() const override { return NodeKind::Scene; }
-    // The class name of the scene's first layer, for tools and traces.
-    std::string layerClassName() const;
+    // The name of the scene's first layer, for tools and traces; empty when it has none.
+    std::string layerName() const;
 
 private:
     friend class Director;
@@ -182,6 +182,9 @@ public:
     Layer();
     NodeKind kind() const override { return NodeKind::Layer; }
     virtual bool init();
+    // The name tools and traces know the screen by; each screen of the game answers its class
+    // name.
+    virtual std::string_view name() const { return "Layer"; }
 };
 
 }  // namespace eng

@@ -2,20 +2,15 @@
 // are truncated or garbage: each bad file is reported once and the game plays on.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "game/app/entry.hpp"
-#include "game/common/game_state.hpp"
-#include "hosts/sim/simulator.hpp"
+#include "support/game_fixture.hpp"
 
 namespace {
 
@@ -52,13 +47,11 @@ const std::vector<BadFile> kBadFiles = {
     {"Button Tap.wav", [](const std::string&) { return std::string("MZ\x90\0garbage", 11); }},
 };
 
-class CorruptPackTest : public testing::Test {
+class CorruptPackTest : public gametest::GameFixture {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "corrupt_pack.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        pack_ = dir_ / "pack";
+        GameFixture::SetUp();
+        pack_ = scratch() / "pack";
         fs::create_directory(pack_);
         // The good files by link, the bad ones as copies.
         for (const auto& entry : fs::directory_iterator(CASEBOOK_ASSET_DIR)) {
@@ -74,44 +67,25 @@ protected:
             std::ofstream(target, std::ios::binary) << bad.spoil(good);
         }
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
 
-    fs::path dir_;
     fs::path pack_;
 };
 
-std::string playThrough() {
-    std::string script;
-    for (const char* part : {"case1_open.sim", "case1_search.sim", "case1_arrest_right.sim"})
-        script += readFile(fs::path(__FILE__).parent_path() / "scripts" / part);
-    return script;
-}
-
 TEST_F(CorruptPackTest, CaseOnePlaysThroughWithALogLinePerBadFile) {
-    casebook::sim::Options options;
-    options.assets = pack_;
-    options.store = dir_ / "store";
-    std::ostringstream trace, errors;
-    MUSIC = 1;
-    casebook::sim::Simulator simulator(options, casebook::createApplication, trace, errors);
-    std::istringstream script(playThrough());
-    EXPECT_EQ(simulator.run(script), 0) << errors.str();
+    const simtrace::Play run = play(
+        simtrace::scripts({"case1_open.sim", "case1_search.sim", "case1_arrest_right.sim"}), pack_);
+    EXPECT_EQ(run.code, 0) << run.errors;
 
     std::multiset<std::string> reported;
-    std::istringstream lines(trace.str());
-    for (std::string line; std::getline(lines, line);) {
-        const size_t at = line.find(" missing \"");
-        if (at != std::string::npos) reported.insert(line.substr(at + 10, line.size() - at - 11));
+    for (const std::string& line : run.starting("missing \"")) {
+        reported.insert(line.substr(9, line.size() - 10));
     }
     std::multiset<std::string> expected;
     for (const BadFile& bad : kBadFiles)
         expected.insert(bad.name);
     EXPECT_EQ(reported, expected);
     // The won case is stored all the same.
-    EXPECT_NE(trace.str().find("store set Unlock_2 1002"), std::string::npos);
+    EXPECT_TRUE(run.mentions("store set Unlock_2 1002"));
 }
 
 }  // namespace

@@ -138,8 +138,7 @@ TEST_F(FrontEnd, LevelSelectOpensExactlyTheCasesWhoseKeyHoldsItsValue) {
             EXPECT_EQ(answered, row.open.count(k) == 1) << "case " << k;
             if (sceneName() != "LevelScene") break;
         }
-        TearDown();
-        SetUp();
+        stop();
     }
 }
 
@@ -219,8 +218,7 @@ TEST_F(FrontEnd, BackgroundAndForegroundPauseSoundOnlyWhenItIsOn) {
         app->applicationWillEnterForeground();
         EXPECT_TRUE(director->isAnimating());
         EXPECT_EQ(takeTrace(), row.foreground);
-        TearDown();
-        SetUp();
+        stop();
     }
 }
 

@@ -4,7 +4,6 @@
 #include "hosts/sim/monkey.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +12,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <system_error>
 
 #include "engine/director.hpp"
 #include "engine/menu.hpp"
@@ -22,6 +20,7 @@
 #include "game/app/entry.hpp"
 #include "game/common/game_state.hpp"
 #include "game/common/progress.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace {
 
@@ -73,20 +72,15 @@ private:
 class MonkeyTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "monkey_test.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        options_.scratch = pattern;
+        ASSERT_FALSE(scratch_.path().empty());
+        options_.scratch = scratch_.path();
         options_.assets = CASEBOOK_ASSET_DIR;
         options_.progressKeys = {{"Unlock_2", 1002}};
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(options_.scratch, ignored);
     }
 
     void playTheGame() {
         options_.progressKeys.clear();
-        for (int c = casebook::kFirstCase + 1; c <= casebook::kLastCase; ++c)
+        for (int c = casebook::kFirstCase + 1; c <= casebook::lastCase(); ++c)
             options_.progressKeys.push_back({casebook::unlockKey(c), casebook::openingValue(c)});
     }
     casebook::sim::MonkeyResult runGame(std::ostream* script = nullptr) {
@@ -100,6 +94,7 @@ protected:
             script);
     }
 
+    testsupport::ScratchDir scratch_{"monkey-test"};
     casebook::sim::MonkeyOptions options_;
 };
 

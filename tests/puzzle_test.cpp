@@ -1,5 +1,5 @@
-// The puzzle cases played through casebook-sim scripts (tests/scripts), and the rules of the
-// puzzle scene on rows made for the test.
+// The rules of the puzzle scene on rows made for the test: which piece a touch takes, where it
+// goes, when it snaps, and when the puzzle completes.
 
 #include <gtest/gtest.h>
 
@@ -14,263 +14,25 @@
 
 #include "engine/director.hpp"
 #include "engine/sprite.hpp"
-#include "game/cases/case02.hpp"
-#include "game/cases/case03.hpp"
-#include "game/common/game_state.hpp"
-#include "game/puzzle/PuzzleLayout.hpp"
+#include "game/common/case_layout.hpp"
 #include "game/puzzle/PuzzleScene.hpp"
 #include "support/engine_fixture.hpp"
-#include "support/sim_trace.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using enginetest::PrintTo;
-using simtrace::attr;
-using simtrace::Dump;
-using simtrace::first;
-using simtrace::labelAt;
-using simtrace::Play;
-using simtrace::Point;
-using simtrace::pos;
-using simtrace::showing;
-
-constexpr double kTick = 0.02;  // a frame and a bit
-constexpr const char* kClick = "effect \"Button Tap.wav\"";
-constexpr const char* kDone = "effect \"Correct_tap.wav\"";
-
-// ---- casebook-sim runs ----
-
-using SimRuns = simtrace::GameRunTest<>;
-
-#define EXPECT_AT(actual, expected) EXPECT_NEAR(actual, expected, kTick)
-
-void expectAt(const std::string& line, Point expected) {
-    const Point at = pos(line);
-    EXPECT_NEAR(at.x, expected.x, 0.01) << line;
-    EXPECT_NEAR(at.y, expected.y, 0.01) << line;
-}
-
-struct PuzzleCase {
-    const char* what;
-    int n;
-    const char* adCall;
-    const char* completed;
-    Point outline;
-    Point firstObject;
-    // The piece that the puzzle script lets go over another piece's marker.
-    int probePiece;
-    std::vector<Point> starts;
-    std::vector<Point> targets;
-    std::pair<const char*, const char*> thirdCards;
-    Point stamp;
-
-    std::string prefix() const { return "L" + std::to_string(n); }
-    std::string piece(int k) const {
-        return prefix() + "_puzzle_part_0" + std::to_string(k) + ".png";
-    }
-    std::string scene() const { return "LevelScene" + std::to_string(n); }
-    std::string puzzle() const { return "Puzzle" + std::to_string(n); }
-    std::string script(const char* part) const {
-        return "case" + std::to_string(n) + "_" + part + ".sim";
-    }
-    std::string unlockLine() const {
-        return "store set Unlock_" + std::to_string(n + 1) + " " + std::to_string(1001 + n);
-    }
-    std::vector<std::string> scripts(const char* ending) const {
-        return {script("seed"),   "launch_to_select.sim", script("select"),
-                script("search"), script("puzzle"),       script(ending)};
-    }
-};
-
-const PuzzleCase kCase2{
-    "case2",
-    2,
-    "openURL \"" CASEBOOK_TEST_AD_UNIT_ID "\"",
-    "L2_full_gun.png",
-    {507, 335},
-    {564, 255},
-    1,
-    {{818, 530}, {508, 184}, {186, 215}, {805, 332}, {197, 359}, {797, 198}, {246, 497}},
-    {{704.684265, 425.931305},
-     {607.841919, 420.939514},
-     {512.999634, 411.954315},
-     {416.158936, 411.455963},
-     {344.277191, 407.960907},
-     {381.216400, 353.051239},
-     {349.268951, 277.176025}},
-    {"suspect_arrest_L2_clue_03.png", "suspect_arrest_L2_clue_03_01.png"},
-    {348, 384}};
-
-const PuzzleCase kCase3{
-    "case3",
-    3,
-    "openURL \"ChartboostLoading\"",
-    "level_3_puzzle_Full.png",
-    {498, 368},
-    {521, 224},
-    3,
-    {{195, 518}, {208, 222}, {842, 195}, {851, 263}, {166, 475}, {788, 409}, {224, 354}},
-    {{670.740112, 246.226944},
-     {593.866577, 294.148132},
-     {533.965149, 333.084045},
-     {481.052185, 368.026581},
-     {438.122803, 395.980591},
-     {384.211487, 461.872223},
-     {361.249268, 416.946106}},
-    {"suspect_arrest_L3_clue_03_01.png", "suspect_arrest_L3_clue_03.png"},
-    {720, 390}};
-
-class PuzzleCasePlay : public SimRuns, public ::testing::WithParamInterface<PuzzleCase> {};
-
-TEST_P(PuzzleCasePlay, TheRightSuspectStoresTheNextKeyAndOpensTheNextCase) {
-    const PuzzleCase& c = GetParam();
-    const Play run = play(c.scripts("arrest_right"));
-    ASSERT_EQ(run.code, 0) << run.errors;
-    EXPECT_EQ(run.scenes(), (std::vector<std::string>{"HelloWorld", "LevelScene", c.scene(),
-                                                      c.puzzle(), "LevelScene"}));
-    EXPECT_AT(run.next(c.adCall, run.next("scene " + c.scene())), run.next("scene " + c.scene()));
-    ASSERT_EQ(run.count(c.unlockLine()), 1u);
-    EXPECT_EQ(run.countStarting("store set"), 2u) << "the seed and the win";
-    const double stored = run.next(c.unlockLine());
-    const double tap = run.last(kClick, stored);
-    EXPECT_AT(stored, tap + 3.3);
-    EXPECT_AT(run.next("scene LevelScene", tap), tap + 6.4);
-    // The level select read the keys again: the next case's lock is clear.
-    const std::vector<std::string> locks = showing(run.dumps.back(), "lock.png");
-    ASSERT_GE(locks.size(), static_cast<size_t>(c.n));
-    EXPECT_EQ(attr(locks[static_cast<size_t>(c.n - 1)], "opacity"), "0");
-    EXPECT_EQ(run.trace.find(" missing "), std::string::npos) << run.trace;
-}
-
-TEST_P(PuzzleCasePlay, TheWrongSuspectStartsTheCaseAgainFromZero) {
-    const PuzzleCase& c = GetParam();
-    const Play run = play(c.scripts("arrest_wrong"));
-    ASSERT_EQ(run.code, 0) << run.errors;
-    EXPECT_EQ(run.scenes(), (std::vector<std::string>{"HelloWorld", "LevelScene", c.scene(),
-                                                      c.puzzle(), c.scene()}));
-    EXPECT_EQ(run.countStarting("store set"), 1u) << "the seed only";
-    // Each build of the case calls the ad bridge, the restart included.
-    for (double built : run.times("scene " + c.scene())) {
-        EXPECT_AT(run.next(c.adCall, built), built);
-    }
-    const Dump& fresh = run.dump(8);
-    EXPECT_EQ(labelAt(fresh, "(204,28)"), "0");
-    EXPECT_EQ(labelAt(fresh, "(204,74)"), "00:00");
-    expectAt(first(showing(fresh, c.prefix() + "_object_01.png")), c.firstObject);
-}
-
-TEST_P(PuzzleCasePlay, TheThirdClueHandsOverToThePuzzleHalfASecondLater) {
-    const PuzzleCase& c = GetParam();
-    const Play run = play(c.scripts("arrest_right"));
-    ASSERT_EQ(run.code, 0) << run.errors;
-    const std::vector<double> clues = run.times("effect \"ClueSound.wav\"");
-    ASSERT_EQ(clues.size(), 3u);
-    EXPECT_AT(run.next(kClick, clues[2]), clues[2] + 0.5);
-    EXPECT_AT(run.next("scene " + c.puzzle()), clues[2] + 0.5);
-    // In the half second the search scene stands as it was: no popup, the HUD on.
-    const Dump& waiting = run.dump(1);
-    EXPECT_TRUE(showing(waiting, "mission_complete_" + c.prefix() + "_clue_03.png").empty());
-    EXPECT_EQ(attr(first(showing(waiting, "setting_btn.png")), "enabled"), "1");
-    EXPECT_EQ(labelAt(waiting, "(204,28)"), "180");
-}
-
-TEST_P(PuzzleCasePlay, ThePiecesSnapOntoTheirTargetsAndTheCaseEndsInTheArrest) {
-    const PuzzleCase& c = GetParam();
-    const Play run = play(c.scripts("arrest_right"));
-    ASSERT_EQ(run.code, 0) << run.errors;
-    const Dump& built = run.dump(2);
-    expectAt(first(showing(built,
-                           c.prefix() + (c.n == 2 ? "_puzzle_storke.png" : "_puzzle_stroke.png"))),
-             c.outline);
-    for (int k = 1; k <= 7; ++k) {
-        SCOPED_TRACE(c.piece(k));
-        const size_t i = static_cast<size_t>(k - 1);
-        expectAt(first(showing(built, c.piece(k))), c.starts[i]);
-        EXPECT_EQ(attr(first(showing(built, c.piece(k))), "z"), "60");
-        expectAt(first(showing(run.dump(4), c.piece(k))), c.targets[i]);
-    }
-    const std::string probe = first(showing(run.dump(3), c.piece(c.probePiece)));
-    expectAt(probe, c.starts[static_cast<size_t>(c.probePiece - 1)]);
-    EXPECT_EQ(attr(probe, "z"), "65");
-    for (const std::string& marker : showing(built, "dot.png")) {
-        EXPECT_EQ(attr(marker, "opacity"), "0");
-    }
-
-    // Seven snaps, then the completion within 0.4 s of the last, once.
-    ASSERT_EQ(run.count(kDone), 1u);
-    const double done = run.next(kDone);
-    std::vector<double> snaps;
-    for (double click : run.times(kClick)) {
-        if (click > run.next("scene " + c.puzzle()) && click < done) snaps.push_back(click);
-    }
-    ASSERT_EQ(snaps.size(), 7u);
-    EXPECT_LE(done - snaps.back(), 0.4 + kTick);
-    const Dump& complete = run.dump(5);
-    expectAt(first(showing(complete, c.completed)), c.outline);
-    EXPECT_EQ(attr(first(showing(complete, c.completed)), "z"), "65");
-    expectAt(first(showing(complete, "Level01_puzzel_right.png")), {513.945557, 295.072845});
-
-    // The popup 2.0 s later, over a hidden board.
-    EXPECT_AT(run.next(kClick, done), done + 2.0);
-    const Dump& popup = run.dump(6);
-    expectAt(first(showing(popup, "mission_complete_" + c.prefix() + "_clue_03.png")), {282, 314});
-    for (const std::string& hidden :
-         {std::string(c.completed), std::string("Level01_puzzel_right.png"), c.piece(1), c.piece(7),
-          std::string("Puzzle.png")}) {
-        EXPECT_EQ(attr(first(showing(popup, hidden)), "scale"), "(0,0)") << hidden;
-    }
-
-    const Dump& arrest = run.dump(7);
-    expectAt(first(showing(arrest, c.thirdCards.first)), {171, 311});
-    expectAt(showing(arrest, c.thirdCards.second).back(), {563, 311});
-    expectAt(first(showing(arrest, c.prefix() + "_suspect_1.png")), {334, 414});
-    expectAt(first(showing(arrest, "suspect_arrest_Arrest_btn.png")), {314, 210});
-    expectAt(first(showing(run.dump(8), "suspect_arrest_guilty.png")), c.stamp);
-    // Taps on the finished board and the arrest screen cost nothing and do nothing.
-    EXPECT_EQ(run.count("effect \"Wrong_tap.wav\""), 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PuzzleCasePlay, ::testing::Values(kCase2, kCase3),
-                         enginetest::ByWhat{});
-
-TEST_F(SimRuns, AFreshStorePlaysCasesOneTwoAndThreeInOrder) {
-    const Play run =
-        play({"case1_open.sim", "case1_search.sim", "case1_arrest_right.sim", "case2_select.sim",
-              "case2_search.sim", "case2_puzzle.sim", "case2_arrest_right.sim", "case3_select.sim",
-              "case3_search.sim", "case3_puzzle.sim", "case3_arrest_right.sim"});
-    ASSERT_EQ(run.code, 0) << run.errors;
-    EXPECT_EQ(run.scenes(),
-              (std::vector<std::string>{"HelloWorld", "LevelScene", "LevelScene1", "LevelScene",
-                                        "LevelScene2", "Puzzle2", "LevelScene", "LevelScene3",
-                                        "Puzzle3", "LevelScene"}));
-    for (const char* line :
-         {"store set Unlock_2 1002", "store set Unlock_3 1003", "store set Unlock_4 1004"}) {
-        EXPECT_EQ(run.count(line), 1u) << line;
-    }
-    const std::vector<std::string> locks = showing(run.dumps.back(), "lock.png");
-    ASSERT_GE(locks.size(), 4u);
-    for (size_t open : {0u, 1u, 2u})
-        EXPECT_EQ(attr(locks[open], "opacity"), "0") << open;
-    EXPECT_NE(attr(locks[3], "opacity"), "0");
-}
 
 // ---- the rules of the puzzle on rows made for the test ----
 
 constexpr float kPieceSide = 100;
 constexpr const char* kPieceHead = "probe_part_0";
 
-class ProbePuzzle : public PuzzleScene {
-public:
-    explicit ProbePuzzle(const casebook::PuzzleLayout& row) : PuzzleScene(row) {}
-};
-
 // Four pieces: 1 and 2 overlap at their starts, piece 3 starts on piece 1's target, piece 4
 // lies apart with its target far from everything.
 casebook::PuzzleLayout pickRow() {
     casebook::PuzzleLayout row;
-    row.caseNumber = 9;
     row.pieceCount = 4;
     row.pieceFormat = {kPieceHead, ".png"};
     row.outlineFile = "outline.png";
@@ -320,7 +82,9 @@ Touch cancel(int finger = 0) {
 class PuzzleRules : public enginetest::EngineTest {
 protected:
     void build(casebook::PuzzleLayout row) {
-        row_ = std::move(row);
+        case_.caseNumber = 9;
+        case_.ending = std::move(row);
+        row_ = *case_.puzzle();
         const fs::path dir = engine().assetDir();
         enginetest::writePng(dir / "dot.png", 40, 40);
         enginetest::writeFile(dir / "Correct_tap.wav", "RIFF");
@@ -329,7 +93,7 @@ protected:
                                  static_cast<uint32_t>(kPieceSide));
         }
         auto scene = std::make_unique<eng::Scene>();
-        puzzle_ = scene->addChild(std::make_unique<ProbePuzzle>(row_));
+        puzzle_ = scene->addChild(std::make_unique<PuzzleScene>(case_));
         ASSERT_TRUE(puzzle_->init());
         engine().director().runWithScene(std::move(scene));
         engine().advance(0.1);
@@ -385,8 +149,9 @@ protected:
             std::count(engine().trace.begin(), engine().trace.end(), std::string(line)));
     }
 
+    casebook::CaseLayout case_;
     casebook::PuzzleLayout row_;
-    ProbePuzzle* puzzle_ = nullptr;
+    PuzzleScene* puzzle_ = nullptr;
     std::array<eng::Vec2, 2> last_{};
 };
 
@@ -507,6 +272,9 @@ struct CompletionCase {
     int pieces;
     // Seconds between the last two snaps; 0 puts them in one frame, with two fingers.
     double gap;
+    // When the completed picture shows, seconds after the last snap: 0.4 after the first snap
+    // whose check is still pending then, so a later snap never puts it off.
+    double shownAfter;
 };
 
 class PuzzleCompletion : public PuzzleRules,
@@ -529,8 +297,12 @@ TEST_P(PuzzleCompletion, RunsExactlyOnceHoweverCloseTheLastSnapsCome) {
         EXPECT_EQ(shown("completed.png"), 0u);
         snap(n);
     }
-    engine().advance(0.4 + 1.0 / 60);
-    EXPECT_EQ(shown("completed.png"), 1u);
+    const eng::Micros lastSnap = engine().now();
+    for (int frame = 0; frame < 40 && shown("completed.png") == 0; ++frame)
+        engine().step(1.0 / 60);
+    ASSERT_EQ(shown("completed.png"), 1u);
+    EXPECT_NEAR(static_cast<double>(engine().now() - lastSnap) / 1e6, GetParam().shownAfter,
+                1.0 / 60 + 1e-3);
     EXPECT_EQ(shown("Level01_puzzel_right.png"), 1u);
     engine().advance(2.0);
     EXPECT_EQ(shown("mission_complete_L9_clue_03.png"), 1u);
@@ -545,13 +317,15 @@ TEST_P(PuzzleCompletion, RunsExactlyOnceHoweverCloseTheLastSnapsCome) {
         EXPECT_EQ(piece(k).scaleX(), 0.0f) << k;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gaps, PuzzleCompletion,
-    ::testing::Values(CompletionCase{"same_frame", 4, 0}, CompletionCase{"gap_0_2", 4, 0.2},
-                      CompletionCase{"gap_0_35", 4, 0.35}, CompletionCase{"gap_0_4", 4, 0.4},
-                      CompletionCase{"gap_0_41", 4, 0.41}, CompletionCase{"gap_1", 4, 1.0},
-                      CompletionCase{"fourteen_pieces", 14, 0.1}),
-    enginetest::ByWhat{});
+INSTANTIATE_TEST_SUITE_P(Gaps, PuzzleCompletion,
+                         ::testing::Values(CompletionCase{"same_frame", 4, 0, 0.4},
+                                           CompletionCase{"gap_0_2", 4, 0.2, 0.2},
+                                           CompletionCase{"gap_0_35", 4, 0.35, 0.05},
+                                           CompletionCase{"gap_0_4", 4, 0.4, 0.4},
+                                           CompletionCase{"gap_0_41", 4, 0.41, 0.4},
+                                           CompletionCase{"gap_1", 4, 1.0, 0.4},
+                                           CompletionCase{"fourteen_pieces", 14, 0.1, 0.3}),
+                         enginetest::ByWhat{});
 
 TEST_F(PuzzleRules, NoCompletionWhileAPieceIsFree) {
     build(gridRow(4));
@@ -560,16 +334,6 @@ TEST_F(PuzzleRules, NoCompletionWhileAPieceIsFree) {
     engine().advance(3.0);
     EXPECT_EQ(shown("completed.png"), 0u);
     EXPECT_EQ(traced("effect \"Correct_tap.wav\""), 0u);
-}
-
-// The scene reads a start and a target for every piece up to the count.
-TEST(PuzzleRows, HaveAStartAndATargetForEveryPiece) {
-    for (const casebook::PuzzleLayout* row :
-         {&casebook::case02Puzzle(), &casebook::case03Puzzle()}) {
-        SCOPED_TRACE("case " + std::to_string(row->caseNumber));
-        EXPECT_EQ(row->startPositions.size(), static_cast<size_t>(row->pieceCount));
-        EXPECT_EQ(row->targetPositions.size(), static_cast<size_t>(row->pieceCount));
-    }
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ void listenToTouches(eng::Node& node) {
 // The scene the probe moves on to: a picture that is not in the pack and a label.
 class ProbeNext : public eng::Layer {
 public:
+    std::string_view name() const override { return "ProbeNext"; }
     bool init() override {
         addChild(eng::Sprite::create("absent.png"))->setPosition(board(10, 20));
         auto* label = addChild(eng::Label::create("Case \"1\"", "nofont.ttf", 20), 3);
@@ -74,6 +75,7 @@ public:
 // after 2 s of game time.
 class ProbeLayer : public eng::Layer {
 public:
+    std::string_view name() const override { return "ProbeLayer"; }
     bool init() override {
         auto* front = addChild(eng::Sprite::create("Main_PLAY.png"), 1);
         front->setPosition(board(384, 192));
@@ -336,6 +338,19 @@ TEST_F(SimulatorTest, DumpShowsTheTreeOfTheRunningScene) {
             "visible=1 box=(512,700,0,0)\n");
 }
 
+// A named dump is the event that names it, then the same tree as a bare one.
+TEST_F(SimulatorTest, ANamedDumpIsHeadedByItsName) {
+    const Outcome outcome = run("dump\ndump \"the probe\"\n");
+    EXPECT_EQ(outcome.code, 0) << outcome.errors;
+    ASSERT_TRUE(outcome.trace.starts_with(kLaunch)) << outcome.trace;
+    const std::string dumps = outcome.trace.substr(std::string(kLaunch).size());
+    const std::string head = "T 0.000 dump \"the probe\"\n";
+    const size_t named = dumps.find(head);
+    ASSERT_NE(named, std::string::npos) << dumps;
+    EXPECT_TRUE(dumps.starts_with("Scene ")) << dumps;
+    EXPECT_EQ(dumps.substr(named + head.size()), dumps.substr(0, named));
+}
+
 struct FailureCase {
     const char* what;
     std::string script;
@@ -380,6 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NegativeWait", "wait -1",
                     "casebook-sim: line 1: wait -1: not a number of seconds: -1\n"},
         FailureCase{"MissingCoordinate", "tap 1", "casebook-sim: line 1: tap 1: usage: tap X Y\n"},
+        FailureCase{"DumpOfTwoNames", "dump a b",
+                    "casebook-sim: line 1: dump a b: usage: dump [NAME]\n"},
         FailureCase{"BadCoordinate", "down 1 up",
                     "casebook-sim: line 1: down 1 up: not a number: up\n"},
         FailureCase{"ValueOutOfRange", "set Unlock_2 4294967296",

@@ -2,27 +2,31 @@
 
 #include <array>
 
-#include "game/cases/LevelScene1.hpp"
-#include "game/cases/LevelScene10.hpp"
-#include "game/cases/LevelScene2.hpp"
-#include "game/cases/LevelScene3.hpp"
-#include "game/cases/LevelScene4.hpp"
-#include "game/cases/LevelScene5.hpp"
-#include "game/cases/LevelScene6.hpp"
-#include "game/cases/LevelScene7.hpp"
-#include "game/cases/LevelScene8.hpp"
-#include "game/cases/LevelScene9.hpp"
+#include "game/common/progress.hpp"
 
 namespace casebook {
 
-CaseSceneFactory caseSceneFactory(int caseNumber) {
-    static constexpr std::array<CaseSceneFactory, 10> factories = {
-        &LevelScene1::createScene, &LevelScene2::createScene, &LevelScene3::createScene,
-        &LevelScene4::createScene, &LevelScene5::createScene, &LevelScene6::createScene,
-        &LevelScene7::createScene, &LevelScene8::createScene, &LevelScene9::createScene,
-        &LevelScene10::createScene};
-    if (caseNumber < 1 || caseNumber > static_cast<int>(factories.size())) return nullptr;
-    return factories[static_cast<size_t>(caseNumber - 1)];
+// One file of rows per case.
+extern const CaseLayout case01, case02, case03, case04, case05, case06, case07, case08, case09,
+    case10;
+
+namespace {
+const std::array kTable = {
+    &case01, &case02, &case03, &case04, &case05, &case06, &case07, &case08, &case09, &case10,
+};
+}  // namespace
+
+int lastCase() {
+    return static_cast<int>(kTable.size());
+}
+
+std::span<const CaseLayout* const> caseTable() {
+    return kTable;
+}
+
+const CaseLayout* caseRow(int caseNumber) {
+    if (caseNumber < kFirstCase || caseNumber > static_cast<int>(kTable.size())) return nullptr;
+    return kTable[static_cast<size_t>(caseNumber - kFirstCase)];
 }
 
 }  // namespace casebook

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <memory>
+#include <span>
 
-#include "engine/node.hpp"
+#include "game/common/case_layout.hpp"
 
 namespace casebook {
 
-using CaseSceneFactory = std::unique_ptr<eng::Scene> (*)();
-
-// The createScene of case N's investigation scene (1..10), or nothing where the case has no
-// scene in this build.
-CaseSceneFactory caseSceneFactory(int caseNumber);
+// Every case's row, in the order of play: entry N - 1 is case N.
+std::span<const CaseLayout* const> caseTable();
+// Case N's row; nothing outside 1..lastCase().
+const CaseLayout* caseRow(int caseNumber);
 
 }  // namespace casebook

@@ -12,15 +12,6 @@ void pressBounce(eng::Node* node, double k, float scaleX, float scaleY) {
         eng::Sequence::create(eng::ScaleTo::create(0.2f, peak), eng::ScaleTo::create(0.2f, rest)));
 }
 
-void logTouchEnded(const eng::Touch& touch) {
-    const eng::Vec2 gl = eng::Director::getInstance()->convertToGL(touch.locationInView());
-    eng::debugLog("x==>%f,y==>%f", static_cast<double>(gl.x), static_cast<double>(gl.y));
-}
-
-void logTouchCancelled() {
-    eng::debugLog("touch cancelled");
-}
-
 void changeScene(std::unique_ptr<eng::Scene> scene) {
     if (!scene) {
         eng::platformLog(eng::LogPriority::Error, "casebook",

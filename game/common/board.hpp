@@ -2,10 +2,10 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "engine/director.hpp"
 #include "engine/node.hpp"
-#include "engine/touch.hpp"
 
 namespace casebook {
 
@@ -35,32 +35,9 @@ inline eng::Vec2 designPoint(float x, float y) {
     return BoardScale::point(visibleSize(), x, y);
 }
 
-// The touch's location in the layer's node space: view, then GL, then node space.
-inline eng::Vec2 touchPointIn(const eng::Node& layer, const eng::Touch& touch) {
-    const eng::Vec2 gl = eng::Director::getInstance()->convertToGL(touch.locationInView());
-    return layer.convertToNodeSpace(gl);
-}
-
 inline bool hits(const eng::Node* node, eng::Vec2 point) {
     return node && node->boundingBox().containsPoint(point);
 }
-
-// Registers a single-touch listener (not swallowing) whose four callbacks are the layer's own
-// onTouchBegan, onTouchMoved, onTouchEnded and onTouchCancelled.
-template <class LayerT>
-void listenToTouches(LayerT* layer) {
-    auto listener = std::make_unique<eng::TouchListener>();
-    listener->onTouchBegan = [layer](eng::Touch& t) { return layer->onTouchBegan(t); };
-    listener->onTouchMoved = [layer](eng::Touch& t) { layer->onTouchMoved(t); };
-    listener->onTouchEnded = [layer](eng::Touch& t) { layer->onTouchEnded(t); };
-    listener->onTouchCancelled = [layer](eng::Touch& t) { layer->onTouchCancelled(t); };
-    eng::Director::getInstance()->eventDispatcher().addListener(std::move(listener), layer);
-}
-
-// The debug log lines every scene writes at the end of a touch ("x==>%f,y==>%f", the touch's
-// location in GL space) and when one is cancelled.
-void logTouchEnded(const eng::Touch& touch);
-void logTouchCancelled();
 
 // The press bounce: up to k times the mean scale and back in 0.2 s each. k * (sx + sy) is
 // taken in double before the halving and rounding to float; the mean is taken in float.
@@ -68,18 +45,18 @@ void pressBounce(eng::Node* node, double k, float scaleX, float scaleY);
 
 // A screen's factory: allocation that cannot throw, value-initialised fields, the build.
 // Nothing when either fails.
-template <class LayerT>
-std::unique_ptr<LayerT> createLayer() {
-    std::unique_ptr<LayerT> layer(new (std::nothrow) LayerT());
+template <class LayerT, class... Args>
+std::unique_ptr<LayerT> createLayer(Args&&... args) {
+    std::unique_ptr<LayerT> layer(new (std::nothrow) LayerT(std::forward<Args>(args)...));
     if (!layer || !layer->init()) return nullptr;
     return layer;
 }
 
 // A new scene holding a new layer of the class as its only child; nothing when the layer
 // cannot be made.
-template <class LayerT>
-std::unique_ptr<eng::Scene> createSceneWith() {
-    auto layer = createLayer<LayerT>();
+template <class LayerT, class... Args>
+std::unique_ptr<eng::Scene> createSceneWith(Args&&... args) {
+    auto layer = createLayer<LayerT>(std::forward<Args>(args)...);
     if (!layer) return nullptr;
     auto scene = std::make_unique<eng::Scene>();
     scene->addChild(std::move(layer));

@@ -7,11 +7,17 @@ std::string unlockKey(int caseNumber) {
 }
 
 int32_t openingValue(int caseNumber) {
-    return caseNumber == kLastCase ? 10010 : 1000 + caseNumber;
+    // Case 10's key breaks the rule of the others.
+    return caseNumber == 10 ? 10010 : 1000 + caseNumber;
 }
 
 bool isCaseOpen(int caseNumber, int32_t keyValue) {
     return caseNumber == kFirstCase || keyValue == openingValue(caseNumber);
+}
+
+std::optional<UnlockWrite> unlockAfter(int caseNumber) {
+    if (caseNumber < kFirstCase || caseNumber >= lastCase()) return std::nullopt;
+    return UnlockWrite{unlockKey(caseNumber + 1), openingValue(caseNumber + 1)};
 }
 
 }  // namespace casebook

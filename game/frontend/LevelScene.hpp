@@ -1,45 +1,42 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/node.hpp"
 #include "engine/sprite.hpp"
 #include "engine/touch.hpp"
+#include "game/common/progress.hpp"
+#include "game/common/screen.hpp"
 
 // The level select: one case on show at a time, two arrows to page, back to the title, and a
 // tap on an open case's thumbnail to start it.
-class LevelScene : public eng::Layer {
+class LevelScene : public casebook::Screen {
 public:
     static std::unique_ptr<eng::Scene> createScene();
     ~LevelScene() override = default;
     bool init() override;
+    std::string_view name() const override { return "LevelScene"; }
 
-    bool onTouchBegan(eng::Touch& touch);
-    void onTouchMoved(eng::Touch& touch);
-    void onTouchEnded(eng::Touch& touch);
-    void onTouchCancelled(eng::Touch& touch);
-
-    void clickedSound();
+    bool onTouchBegan(eng::Touch& touch) override;
 
 private:
     enum class Place { OnShow, WaitingLeft, WaitingRight };
     void placeCase(int caseNumber, Place place);
     void openCase(int caseNumber);
 
-    eng::Vec2 touchPoint{0.0f, 0.0f};
-    float scaleX = 0.0f;
-    float scaleY = 0.0f;
     eng::Sprite* selectBackground = nullptr;
     eng::Sprite* backButton = nullptr;
     eng::Sprite* headerPicture = nullptr;
     eng::Sprite* selectCharacter = nullptr;
-    std::array<eng::Sprite*, 10> caseThumbnails{};
-    std::array<eng::Sprite*, 10> caseTitles{};
-    std::array<eng::Sprite*, 9> lockOverlays{};  // cases 2..10
+    std::vector<eng::Sprite*> caseThumbnails;
+    std::vector<eng::Sprite*> caseTitles;
+    std::vector<eng::Sprite*> lockOverlays;  // cases 2..10
     int32_t currentPage = 0;
     eng::Sprite* nextArrow = nullptr;
     eng::Sprite* prevArrow = nullptr;
-    std::array<int32_t, 9> unlockValues{};  // "Unlock_2".."Unlock_10"
+    std::vector<int32_t> unlockValues;  // "Unlock_2".."Unlock_10"
 };

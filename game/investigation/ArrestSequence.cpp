@@ -3,8 +3,8 @@
 #include "engine/actions.hpp"
 #include "engine/platform.hpp"
 #include "game/common/modal_dialog.hpp"
+#include "game/common/navigation.hpp"
 #include "game/common/sound.hpp"
-#include "game/frontend/LevelScene.hpp"
 
 using casebook::designPoint;
 
@@ -22,42 +22,37 @@ std::unique_ptr<eng::Sequence> stampPunch() {
 
 }  // namespace
 
-ArrestSequence::ArrestSequence(ArrestHost& host, const casebook::ArrestLayout& row,
-                               casebook::CasePictures pictures)
-    : host_(host), row_(row), pictures_(std::move(pictures)) {}
+ArrestSequence::ArrestSequence(ArrestHost& host, const casebook::CaseLayout& row)
+    : host_(host),
+      row_(row.arrest),
+      pictures_(row),
+      unlock_(casebook::unlockAfter(row.caseNumber)) {}
 
 void ArrestSequence::every(Step step, const char* name, float seconds) {
-    host_.arrestLayer().scheduleTimer(
+    host_.scheduleTimer(
         eng::TimerId::named(name), [this, step](float dt) { (this->*step)(dt); }, seconds, true);
 }
 
 void ArrestSequence::once(Step step, const char* name, float seconds) {
-    host_.arrestLayer().scheduleTimer(
+    host_.scheduleTimer(
         eng::TimerId::named(name), [this, step](float dt) { (this->*step)(dt); }, seconds, false);
 }
 
 void ArrestSequence::stop(const char* name) {
-    host_.arrestLayer().unscheduleTimer(eng::TimerId::named(name));
+    host_.unscheduleTimer(eng::TimerId::named(name));
 }
 
 eng::Sprite* ArrestSequence::place(std::string picture, eng::Vec2 designAt) {
-    const casebook::BoardScale scale = host_.arrestScale();
-    auto* sprite = host_.arrestLayer().addChild(eng::Sprite::create(std::move(picture)), kScreenZ);
-    sprite->setPosition(designPoint(designAt.x, designAt.y));
-    sprite->setScale(scale.scaleX, scale.scaleY);
-    return sprite;
+    return host_.place(std::move(picture), designAt, kScreenZ);
 }
 
 void ArrestSequence::SuspectArrest(eng::Node*) {
-    eng::Node& layer = host_.arrestLayer();
     host_.clickedSound();
     casebook::resumeDirector();
-    casebook::resumeListenerOf(layer);
-    for (eng::Node* node : host_.nodesHiddenByArrest()) {
-        if (node) node->setScale(0.0f);
-    }
+    casebook::resumeListenerOf(host_);
+    casebook::shrinkAway(host_.nodesHiddenByArrest());
 
-    casebook::DialogBuilder screen(layer, host_.arrestScale());
+    casebook::DialogBuilder screen(host_);
     arrestBg = screen.backdrop(kScreenZ);
     arrestFrame = place("suspect_arrest_frae.png", {512, 404});
     if (row_.evidenceTags) {
@@ -74,7 +69,7 @@ void ArrestSequence::SuspectArrest(eng::Node*) {
     arrestClues[5] = place(row_.thirdClueCards[1], {563, 311});
 
     auto guilty = [this](eng::Node* sender) { ShowGuilty(sender); };
-    auto innocent = [this](eng::Node*) { host_.restartCase(row_.restartScene); };
+    auto innocent = [this](eng::Node*) { host_.restartCase(); };
     const bool leftGuilty = row_.guiltySuspect == 1;
     arrestButtonA = screen.button(kArrestButton, {314, 210},
                                   leftGuilty ? eng::MenuItemImage::Callback(guilty) : innocent);
@@ -112,7 +107,7 @@ void ArrestSequence::SuspectJail(float) {
     lockup->runAction(eng::MoveTo::create(1.0f, designPoint(510.054474f, 383.918945f)));
     once(&ArrestSequence::ArrestSound, "ArrestSound", 1.0f);
     stop("SuspectJail");
-    if (row_.unlock) eng::platform().store().setInteger(row_.unlock->key, row_.unlock->value);
+    if (unlock_) eng::platform().store().setInteger(unlock_->key, unlock_->value);
 }
 
 void ArrestSequence::ArrestSound(float) {
@@ -132,5 +127,5 @@ void ArrestSequence::SuspectArrest2(float) {
 
 void ArrestSequence::goNext(float) {
     host_.clickedSound();
-    casebook::changeScene(LevelScene::createScene());
+    casebook::goLevelSelect();
 }

@@ -1,35 +1,32 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/menu.hpp"
 #include "engine/node.hpp"
 #include "engine/sprite.hpp"
-#include "game/common/board.hpp"
-#include "game/investigation/ArrestLayout.hpp"
-#include "game/investigation/CaseLayout.hpp"
+#include "game/common/case_layout.hpp"
+#include "game/common/progress.hpp"
+#include "game/common/screen.hpp"
 
-// What a scene that closes its case with the arrest screen supplies to it.
-class ArrestHost {
+// A screen that closes its case with the arrest screen, which is built on it; its own touch
+// listener stays on under the arrest screen.
+class ArrestHost : public casebook::Screen {
 public:
-    virtual ~ArrestHost() = default;
-    // The layer the screen is built on; its own touch listener stays on under the screen.
-    virtual eng::Node& arrestLayer() = 0;
-    virtual casebook::BoardScale arrestScale() const = 0;
-    virtual void clickedSound() = 0;
     // The nodes of the step before the arrest screen, shrunk when it opens, in order.
     virtual std::vector<eng::Node*> nodesHiddenByArrest() = 0;
     // The wrong suspect's button: the case again from zero.
-    virtual void restartCase(casebook::SceneFactory caseScene) = 0;
+    virtual void restartCase() = 0;
 };
 
 // The arrest screen, the guilty stamp and the timed jail sequence that stores the next case's
 // key and returns to the level select. Its timers run on the host's layer.
 class ArrestSequence {
 public:
-    ArrestSequence(ArrestHost& host, const casebook::ArrestLayout& row,
-                   casebook::CasePictures pictures);
+    // `row` must outlive the sequence.
+    ArrestSequence(ArrestHost& host, const casebook::CaseLayout& row);
 
     // The continue button of the step before: resumes what that step paused, hides it and
     // opens the screen.
@@ -69,4 +66,5 @@ private:
     ArrestHost& host_;
     const casebook::ArrestLayout& row_;
     casebook::CasePictures pictures_;
+    std::optional<casebook::UnlockWrite> unlock_;
 };

@@ -4,15 +4,13 @@
 #include <string>
 
 #include "engine/actions.hpp"
-#include "engine/director.hpp"
-#include "engine/log.hpp"
 #include "engine/particles.hpp"
 #include "engine/platform.hpp"
 #include "game/ads/AdmobHelper.hpp"
 #include "game/common/game_state.hpp"
 #include "game/common/modal_dialog.hpp"
+#include "game/common/navigation.hpp"
 #include "game/common/sound.hpp"
-#include "game/frontend/HelloWorld.hpp"
 
 using casebook::designPoint;
 
@@ -61,15 +59,9 @@ void slideThumb(eng::Sprite* thumb, int n) {
 
 }  // namespace
 
-InvestigationScene::InvestigationScene(const casebook::CaseLayout& row,
-                                       casebook::SceneFactory ownScene)
-    : row_(row), ownScene_(ownScene), pictures_(row) {}
-
-eng::Sprite* InvestigationScene::place(std::string picture, eng::Vec2 designAt, int z) {
-    auto* sprite = addChild(eng::Sprite::create(std::move(picture)), z);
-    sprite->setPosition(designPoint(designAt.x, designAt.y));
-    sprite->setScale(scaleX, scaleY);
-    return sprite;
+InvestigationScene::InvestigationScene(const casebook::CaseLayout& row)
+    : row_(row), name_("LevelScene" + std::to_string(row.caseNumber)), pictures_(row) {
+    if (row_.labSettings()) arrest_.emplace(*this, row_);
 }
 
 std::unique_ptr<eng::MenuItemImage> InvestigationScene::hudButton(const char* picture,
@@ -81,26 +73,42 @@ std::unique_ptr<eng::MenuItemImage> InvestigationScene::hudButton(const char* pi
     return button;
 }
 
+// The build, step by step.
 bool InvestigationScene::init() {
     if (!Layer::init()) return false;
+    resetFields();
+    callTheAdBridge();
+    listenToTouches();
+    takeBoardScale();
+    placeBackground();
+    placeObjectsAndClues();
+    placeThumbnails();
+    placeBottomFrame();
+    buildSettingsColumn();
+    placeClockAndScore();
+    buildHintMeter();
+    startClock();
+    return true;
+}
 
+void InvestigationScene::resetFields() {
     foundInGroup = {0, 0, 0};
     secondsLeft = kCaseSeconds;
     clockSeconds = clockMinutes = caseScore = 0;
     objectState.fill(kNotFound);
+}
 
+void InvestigationScene::callTheAdBridge() {
     if (row_.adArgument) AdmobHelper::getInstance()->openURL(row_.adArgument->c_str());
+}
 
-    casebook::listenToTouches(this);
+void InvestigationScene::placeBackground() {
+    background = placeAtCentre(pictures_.background());
+}
 
-    const eng::Size visible = casebook::visibleSize();
-    scaleX = visible.width / casebook::kBoardWidth;
-    scaleY = visible.height / casebook::kBoardHeight;
-
-    background = addChild(eng::Sprite::create(pictures_.background()));
-    background->setPosition(visible.width / 2, visible.height / 2);
-    background->setScale(scaleX, scaleY);
-
+// Objects 1 to 6, clue 1, objects 7 to 12, clue 2, objects 13 to 18, clue 3; only object 1
+// pulses, and the clues wait at scale 0.
+void InvestigationScene::placeObjectsAndClues() {
     for (int group = 0; group < casebook::kClueCount; ++group) {
         for (int i = 1; i <= casebook::kGroupSize; ++i) {
             const int k = group * casebook::kGroupSize + i;
@@ -111,15 +119,24 @@ bool InvestigationScene::init() {
         clues[slot(clue)] = place(pictures_.clue(clue), row_.cluePositions[slot(clue)]);
         clues[slot(clue)]->setScale(0.0f);
     }
+}
 
+// Every thumbnail waits below the board; the first group's slide into the bar.
+void InvestigationScene::placeThumbnails() {
     for (int n = 1; n <= casebook::kObjectCount; ++n) {
         const float column = kThumbColumns[static_cast<size_t>((n - 1) % 3)];
         thumbs[slot(n)] = place(pictures_.thumbnail(n), {column, kThumbHidden}, 3);
         if (n <= casebook::kGroupSize) slideThumb(thumbs[slot(n)], n);
     }
+}
 
+void InvestigationScene::placeBottomFrame() {
     bottomFrame = place("fram.png", {512.001221f, 53.543922f});
+}
 
+// The four buttons at the column's foot, the sound started or not as MUSIC says, and the column
+// collapsed under the settings button.
+void InvestigationScene::buildSettingsColumn() {
     auto settings = hudButton("setting_btn.png", &InvestigationScene::settings_Action);
     auto home = hudButton("home_btn.png", &InvestigationScene::HomePopup);
     auto pause = hudButton("pause_btn.png", &InvestigationScene::PausePopup);
@@ -137,18 +154,24 @@ bool InvestigationScene::init() {
         button->setEnabled(false);
     }
     settingsCollapsed = true;
+}
 
+eng::Label* InvestigationScene::hudLabel(const char* text, float size, eng::Vec2 designAt) {
+    auto* label = addChild(eng::Label::create(text, kFont, size));
+    label->setPosition(designPoint(designAt.x, designAt.y));
+    label->setScale(scaleX, scaleY);
+    label->setColor({255, 255, 255});
+    return label;
+}
+
+void InvestigationScene::placeClockAndScore() {
     timeIcon = place("time.png", {191, 74});
-    timeLabel = addChild(eng::Label::create("00:00", kFont, 28));
-    timeLabel->setPosition(designPoint(204, 74));
-    timeLabel->setScale(scaleX, scaleY);
-    timeLabel->setColor({255, 255, 255});
+    timeLabel = hudLabel("00:00", 28, {204, 74});
     scoreIcon = place("score.png", {191, 28});
-    scoreLabel = addChild(eng::Label::create("0", kFont, 30));
-    scoreLabel->setPosition(designPoint(204, 28));
-    scoreLabel->setScale(scaleX, scaleY);
-    scoreLabel->setColor({255, 255, 255});
+    scoreLabel = hudLabel("0", 30, {204, 28});
+}
 
+void InvestigationScene::buildHintMeter() {
     hintEye = place("full_hint_dragon_eye.png", kHintSpot);
     hintEyeEmpty = place("no_hint_drgon_eye.png", kHintSpot);
     hintEyeEmpty->setVisible(false);
@@ -157,11 +180,10 @@ bool InvestigationScene::init() {
     hintEyeFrame = place(kRechargeFrames[0], kHintSpot);
     hintEyeFrame->setVisible(false);
     hintBadge = place("hint.png", kHintSpot);
+}
 
-    if (row_.arrest) arrest_.emplace(*this, *row_.arrest, pictures_);
-
+void InvestigationScene::startClock() {
     schedule(&InvestigationScene::Timer, 1.0f);
-    return true;
 }
 
 void InvestigationScene::setHudEnabled(bool enabled) {
@@ -173,7 +195,7 @@ void InvestigationScene::setHudEnabled(bool enabled) {
 // ---- search and score ----
 
 bool InvestigationScene::onTouchBegan(eng::Touch& touch) {
-    touchPoint = casebook::touchPointIn(*this, touch);
+    Screen::onTouchBegan(touch);
 
     if (casebook::hits(hintEye, touchPoint)) {
         hintEyeEmpty->setVisible(true);
@@ -206,19 +228,6 @@ bool InvestigationScene::onTouchBegan(eng::Touch& touch) {
     }
     minusScore();
     return true;
-}
-
-void InvestigationScene::onTouchMoved(eng::Touch& touch) {
-    touchPoint = casebook::touchPointIn(*this, touch);
-}
-
-void InvestigationScene::onTouchEnded(eng::Touch& touch) {
-    touchPoint = casebook::touchPointIn(*this, touch);
-    casebook::logTouchEnded(touch);
-}
-
-void InvestigationScene::onTouchCancelled(eng::Touch&) {
-    casebook::logTouchCancelled();
 }
 
 void InvestigationScene::findObject(int k, int group) {
@@ -261,7 +270,7 @@ void InvestigationScene::takeClue(int clue) {
                                                    &InvestigationScene::Clue2Complt,
                                                    &InvestigationScene::Clue3Complt};
     const bool handsOver =
-        clue == casebook::kClueCount && row_.variant == casebook::CaseVariant::Puzzle;
+        clue == casebook::kClueCount && row_.variant() == casebook::CaseVariant::Puzzle;
     scheduleOnce(handsOver ? &InvestigationScene::goPuzzle : opens[slot(clue)], 0.5f);
     clues[slot(clue)]->setOpacity(0);
     clues[slot(clue)]->setPosition(kParking);
@@ -329,7 +338,7 @@ void InvestigationScene::Timer(float) {
 }
 
 void InvestigationScene::GameOver(float) {
-    casebook::DialogBuilder dialog(*this, {scaleX, scaleY});
+    casebook::DialogBuilder dialog(*this);
     dialogBg = dialog.backdrop(50);
     resultPicture = dialog.picture("Game-Over_po.png", {512, 450}, 50);
     dialogButton1 =
@@ -352,21 +361,21 @@ void InvestigationScene::goHome(eng::Node*) {
     clickedSound();
     casebook::resumeDirector();
     casebook::resumeListenerOf(*this);
-    casebook::changeScene(HelloWorld::createScene());
+    casebook::goHome();
 }
 
 void InvestigationScene::Restart(eng::Node*) {
-    restartCase(ownScene_);
+    restartCase();
 }
 
-void InvestigationScene::restartCase(casebook::SceneFactory caseScene) {
+void InvestigationScene::restartCase() {
     clickedSound();
     casebook::resumeListenerOf(*this);
     settingsButton->setEnabled(true);
     // A dialog opened over the game-over dialog may have paused the director; the new case
     // must start with it running.
     casebook::resumeDirector();
-    casebook::changeScene(caseScene ? caseScene() : nullptr);
+    casebook::openCase(row_.caseNumber);
 }
 
 // ---- hint meter ----
@@ -434,10 +443,6 @@ void InvestigationScene::Eye_Anim_10(float) {
 
 // ---- settings column and its dialogs ----
 
-void InvestigationScene::clickedSound() {
-    casebook::playEffect(casebook::kClick);
-}
-
 void InvestigationScene::settings_Action(eng::Node*) {
     clickedSound();
     if (settingsCollapsed) {
@@ -479,7 +484,7 @@ void InvestigationScene::SoundBtnClicked(eng::Node*) {
 
 void InvestigationScene::PausePopup(eng::Node*) {
     clickedSound();
-    casebook::DialogBuilder dialog(*this, {scaleX, scaleY});
+    casebook::DialogBuilder dialog(*this);
     dialogBg = dialog.backdrop();
     dialogPicture = dialog.pictureAtCentre("Pause_po.png");
     dialogButton1 = dialog.button("play.png", {514, 260},
@@ -492,7 +497,7 @@ void InvestigationScene::PausePopup(eng::Node*) {
 
 void InvestigationScene::HomePopup(eng::Node*) {
     clickedSound();
-    casebook::DialogBuilder dialog(*this, {scaleX, scaleY});
+    casebook::DialogBuilder dialog(*this);
     dialogBg = dialog.backdrop();
     dialogPicture = dialog.pictureAtCentre("Home_po.png");
     dialogButton1 =
@@ -520,16 +525,9 @@ void InvestigationScene::ResumeBtnClicked(eng::Node*) {
 
 void InvestigationScene::openCluePopup(int clue, Pressed onContinue) {
     clickedSound();
-    casebook::DialogBuilder popup(*this, {scaleX, scaleY});
-    cluePopupBg = popup.backdrop(50);
-    cluePopupFrame = popup.pictureAtCentre("mission_complete_frame.png", 50);
-    cluePopupTitle = popup.picture("mission-Complete!.png", {487, 539});
-    cluePopupText = popup.picture("you-find-new-clue.png", {692, 371});
-    cluePopupPicture = popup.picture(pictures_.cluePopup(clue), {282, 314});
-    cluePopupContinue =
-        popup.button("mission_complete_continue.png", {687, 203},
-                     [this, onContinue](eng::Node* sender) { (this->*onContinue)(sender); });
-    cluePopupMenu = popup.menu();
+    cluePopup = casebook::CluePopup::open(
+        *this, pictures_.cluePopup(clue),
+        [this, onContinue](eng::Node* sender) { (this->*onContinue)(sender); });
     setHudEnabled(false);
     casebook::pauseDirector();
     casebook::pauseListenerOf(*this);
@@ -539,8 +537,7 @@ void InvestigationScene::closeCluePopup() {
     setHudEnabled(true);
     clickedSound();
     casebook::resumeDirector();
-    casebook::shrinkAway({cluePopupBg, cluePopupFrame, cluePopupTitle, cluePopupText,
-                          cluePopupPicture, cluePopupMenu});
+    casebook::shrinkAway(cluePopup.nodes());
 }
 
 void InvestigationScene::Clue1Complt(float) {
@@ -583,15 +580,15 @@ void InvestigationScene::ResumeBtnClue3(eng::Node*) {
 
 void InvestigationScene::goPuzzle(float) {
     clickedSound();
-    casebook::changeScene(row_.puzzleScene ? row_.puzzleScene() : nullptr);
+    casebook::openPuzzle(row_.caseNumber);
 }
 
 // ---- lab step and arrest ----
 
 void InvestigationScene::LabPopup(float) {
-    if (!row_.labSettings) return;
-    const casebook::LabSettings& lab = *row_.labSettings;
-    casebook::DialogBuilder panel(*this, {scaleX, scaleY});
+    if (!row_.labSettings()) return;
+    const casebook::LabSettings& lab = *row_.labSettings();
+    casebook::DialogBuilder panel(*this);
     labBg = panel.backdrop(50);
     labFrame = panel.picture(lab.labFrameFile, {512, 404}, 50);
     labScannerBase = panel.picture(lab.scannerBaseFile, lab.scannerBasePosition, 50);
@@ -610,8 +607,8 @@ void InvestigationScene::LabPopup(float) {
 }
 
 void InvestigationScene::ShowLabOtv(float) {
-    const casebook::LabSettings& lab = *row_.labSettings;
-    casebook::DialogBuilder result(*this, {scaleX, scaleY});
+    const casebook::LabSettings& lab = *row_.labSettings();
+    casebook::DialogBuilder result(*this);
     if (lab.resultFile) labResult = result.picture(*lab.resultFile, {775, 397}, 50);
     labContinue = result.button("L1_lab_continue.png", lab.labContinuePosition,
                                 [this](eng::Node* sender) { SuspectArrest(sender); });

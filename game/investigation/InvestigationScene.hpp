@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/menu.hpp"
@@ -10,22 +12,23 @@
 #include "engine/sprite.hpp"
 #include "engine/touch.hpp"
 #include "game/common/board.hpp"
+#include "game/common/case_layout.hpp"
+#include "game/common/modal_dialog.hpp"
 #include "game/investigation/ArrestSequence.hpp"
-#include "game/investigation/CaseLayout.hpp"
 
-// The scene of one case: the search for eighteen objects in three groups against the clock,
-// the hint meter, the settings column and its dialogs, the clue popups, and, in the cases that
-// end here, the lab step and the arrest. Each case's class derives from it and gives it the
-// case's row and its own createScene.
-class InvestigationScene : public eng::Layer, public ArrestHost {
+// The scene of one case, built from the case's row: the search for eighteen objects in three
+// groups against the clock, the hint meter, the settings column and its dialogs, the clue
+// popups, and, in the cases that end here, the lab step and the arrest.
+class InvestigationScene : public ArrestHost {
 public:
+    // `row` must outlive the scene.
+    explicit InvestigationScene(const casebook::CaseLayout& row);
     ~InvestigationScene() override = default;
     bool init() override;
+    // "LevelScene" and the case number.
+    std::string_view name() const override { return name_; }
 
-    bool onTouchBegan(eng::Touch& touch);
-    void onTouchMoved(eng::Touch& touch);
-    void onTouchEnded(eng::Touch& touch);
-    void onTouchCancelled(eng::Touch& touch);
+    bool onTouchBegan(eng::Touch& touch) override;
 
     // Search and score.
     void FourCompleted();
@@ -64,7 +67,6 @@ public:
     void PausePopup(eng::Node* sender);
     void HomePopup(eng::Node* sender);
     void ResumeBtnClicked(eng::Node* sender);
-    void clickedSound() override;
 
     // Clue popups.
     void Clue1Complt(float);
@@ -83,21 +85,27 @@ public:
     void SuspectArrest(eng::Node* sender);
 
     // The arrest screen's side of this scene.
-    eng::Node& arrestLayer() override { return *this; }
-    casebook::BoardScale arrestScale() const override { return {scaleX, scaleY}; }
     std::vector<eng::Node*> nodesHiddenByArrest() override;
-    void restartCase(casebook::SceneFactory caseScene) override;
-
-protected:
-    // `row` must outlive the scene; `ownScene` makes a new scene of the same case.
-    InvestigationScene(const casebook::CaseLayout& row, casebook::SceneFactory ownScene);
+    void restartCase() override;
 
 private:
     using Timed = void (InvestigationScene::*)(float);
     using Pressed = void (InvestigationScene::*)(eng::Node*);
 
-    eng::Sprite* place(std::string picture, eng::Vec2 designAt, int z = 0);
+    // The build's steps.
+    void resetFields();
+    void callTheAdBridge();
+    void placeBackground();
+    void placeObjectsAndClues();
+    void placeThumbnails();
+    void placeBottomFrame();
+    void buildSettingsColumn();
+    void placeClockAndScore();
+    void buildHintMeter();
+    void startClock();
+
     std::unique_ptr<eng::MenuItemImage> hudButton(const char* picture, Pressed callback);
+    eng::Label* hudLabel(const char* text, float size, eng::Vec2 designAt);
     void setHudEnabled(bool enabled);
     void groupCompleted(int group);
     void findObject(int k, int group);
@@ -112,14 +120,11 @@ private:
     void keepCaseLost();
 
     const casebook::CaseLayout& row_;
-    casebook::SceneFactory ownScene_;
+    std::string name_;
     casebook::CasePictures pictures_;
     // Set when the game-over dialog opens; nothing but its buttons leads on from then.
     bool caseLost_ = false;
 
-    eng::Vec2 touchPoint{0.0f, 0.0f};
-    float scaleX = 0.0f;
-    float scaleY = 0.0f;
     std::array<int32_t, 3> foundInGroup{};
     int32_t secondsLeft = 0;
     int32_t clockSeconds = 0;
@@ -130,13 +135,8 @@ private:
     std::array<eng::Sprite*, casebook::kObjectCount> objects{};
     std::array<eng::Sprite*, casebook::kObjectCount> thumbs{};
     std::array<eng::Sprite*, casebook::kClueCount> clues{};
-    eng::Sprite* cluePopupBg = nullptr;
-    eng::Sprite* cluePopupFrame = nullptr;
-    eng::MenuItemImage* cluePopupContinue = nullptr;
-    eng::Menu* cluePopupMenu = nullptr;
-    eng::Sprite* cluePopupTitle = nullptr;
-    eng::Sprite* cluePopupText = nullptr;
-    eng::Sprite* cluePopupPicture = nullptr;
+    // The nodes of the clue popup opened last.
+    casebook::CluePopup cluePopup;
     eng::Sprite* labBg = nullptr;
     eng::Sprite* labFrame = nullptr;
     eng::Sprite* labScannerBase = nullptr;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/director.hpp"
 #include "game/common/modal_dialog.hpp"
+#include "game/common/navigation.hpp"
 #include "game/common/sound.hpp"
 
 using casebook::designPoint;
@@ -24,44 +24,39 @@ constexpr const char* kMarker = "dot.png";
 
 }  // namespace
 
-PuzzleScene::PuzzleScene(const casebook::PuzzleLayout& row)
-    : row_(row), pictures_(row.caseNumber, row.pictureExceptions) {}
-
-eng::Sprite* PuzzleScene::place(std::string picture, eng::Vec2 designAt, int z) {
-    auto* sprite = addChild(eng::Sprite::create(std::move(picture)), z);
-    sprite->setPosition(designPoint(designAt.x, designAt.y));
-    sprite->setScale(scaleX, scaleY);
-    return sprite;
+PuzzleScene::PuzzleScene(const casebook::CaseLayout& row)
+    : row_(row),
+      puzzle_(*row.puzzle()),
+      name_("Puzzle" + std::to_string(row.caseNumber)),
+      pictures_(row) {
+    arrest_.emplace(*this, row_);
 }
 
 bool PuzzleScene::init() {
     if (!Layer::init()) return false;
-    const int n = row_.pieceCount;
+    const int n = puzzle_.pieceCount;
 
     placed.assign(static_cast<size_t>(n), false);
     selectedPiece = 0;
 
-    casebook::listenToTouches(this);
-
-    const eng::Size visible = casebook::visibleSize();
-    scaleX = visible.width / casebook::kBoardWidth;
-    scaleY = visible.height / casebook::kBoardHeight;
+    listenToTouches();
+    takeBoardScale();
 
     puzzleBackdrop = place(casebook::kDialogBackdrop, {512, 384}, kBoardZ);
     puzzleFrame = place("L2_puzzle_frame.png", {512, 367}, kBoardZ);
     puzzleTitle = place("Puzzle.png", {512, 628}, kBoardZ);
-    puzzleOutline = place(row_.outlineFile, row_.outlinePosition, kBoardZ);
+    puzzleOutline = place(puzzle_.outlineFile, puzzle_.outlinePosition, kBoardZ);
 
     dragMarker = place(kMarker, kParking, 0);
     dragMarker->setOpacity(0);
 
     pieces.assign(static_cast<size_t>(n), nullptr);
     for (int k = 1; k <= n; ++k) {
-        pieces[slot(k)] = addChild(eng::Sprite::create(row_.pieceFormat(k)), kPieceZ);
+        pieces[slot(k)] = addChild(eng::Sprite::create(puzzle_.pieceFormat(k)), kPieceZ);
         pieces[slot(k)]->setScale(scaleX, scaleY);
     }
     for (int k = 1; k <= n; ++k) {
-        const eng::Vec2 start = row_.startPositions[slot(k)];
+        const eng::Vec2 start = puzzle_.startPositions[slot(k)];
         pieces[slot(k)]->setPosition(designPoint(start.x, start.y));
     }
 
@@ -72,11 +67,9 @@ bool PuzzleScene::init() {
         targetMarkers[slot(k)]->setOpacity(0);
     }
     for (int k = 1; k <= n; ++k) {
-        const eng::Vec2 target = row_.targetPositions[slot(k)];
+        const eng::Vec2 target = puzzle_.targetPositions[slot(k)];
         targetMarkers[slot(k)]->setPosition(designPoint(target.x, target.y));
     }
-
-    arrest_.emplace(*this, row_.arrest, pictures_);
     return true;
 }
 
@@ -89,8 +82,8 @@ bool PuzzleScene::allPlaced() const {
 // Touches are not told apart: any touch that begins may take a piece, and the moves and the end
 // of any touch act on the piece held.
 bool PuzzleScene::onTouchBegan(eng::Touch& touch) {
-    touchPoint = casebook::touchPointIn(*this, touch);
-    for (int k = 1; k <= row_.pieceCount; ++k) {
+    Screen::onTouchBegan(touch);
+    for (int k = 1; k <= puzzle_.pieceCount; ++k) {
         if (!placed[slot(k)] && casebook::hits(piece(k), touchPoint)) {
             selectedPiece = k;
             break;
@@ -100,7 +93,7 @@ bool PuzzleScene::onTouchBegan(eng::Touch& touch) {
 }
 
 void PuzzleScene::onTouchMoved(eng::Touch& touch) {
-    touchPoint = casebook::touchPointIn(*this, touch);
+    Screen::onTouchMoved(touch);
     if (selectedPiece == 0) return;
     const int k = selectedPiece;
     reorderChild(piece(k), kHeldZ);
@@ -108,7 +101,7 @@ void PuzzleScene::onTouchMoved(eng::Touch& touch) {
     piece(k)->setPosition(touchPoint);
     if (!dragMarker->boundingBox().intersectsRect(targetMarkers[slot(k)]->boundingBox())) return;
 
-    const eng::Vec2 target = row_.targetPositions[slot(k)];
+    const eng::Vec2 target = puzzle_.targetPositions[slot(k)];
     piece(k)->setPosition(designPoint(target.x, target.y));
     // A check already pending stays the only one.
     scheduleOnce(&PuzzleScene::PuzzleCompleted, kCheckDelay);
@@ -118,34 +111,25 @@ void PuzzleScene::onTouchMoved(eng::Touch& touch) {
 }
 
 void PuzzleScene::onTouchEnded(eng::Touch& touch) {
-    touchPoint = casebook::touchPointIn(*this, touch);
-    casebook::logTouchEnded(touch);
+    Screen::onTouchEnded(touch);
     if (selectedPiece == 0) return;
     const int k = selectedPiece;
     selectedPiece = 0;
     dragMarker->setPosition(designPoint(kParking.x, kParking.y));
-    const eng::Vec2 start = row_.startPositions[slot(k)];
+    const eng::Vec2 start = puzzle_.startPositions[slot(k)];
     piece(k)->setPosition(designPoint(start.x, start.y));
-}
-
-void PuzzleScene::onTouchCancelled(eng::Touch&) {
-    casebook::logTouchCancelled();
 }
 
 void PuzzleScene::PuzzleCompleted(float) {
     if (completed_ || !allPlaced()) return;
     completed_ = true;
     casebook::playEffect("Correct_tap.wav");
-    completedPicture = place(row_.completedFile, row_.outlinePosition, kHeldZ);
+    completedPicture = place(puzzle_.completedFile, puzzle_.outlinePosition, kHeldZ);
     checkMark = place("Level01_puzzel_right.png", {513.945557f, 295.072845f}, kCheckZ);
     scheduleOnce(&PuzzleScene::Clue3Complt, kClueDelay);
 }
 
 // ---- the third clue and the arrest ----
-
-void PuzzleScene::clickedSound() {
-    casebook::playEffect(casebook::kClick);
-}
 
 void PuzzleScene::Clue3Complt(float) {
     clickedSound();
@@ -156,15 +140,8 @@ void PuzzleScene::Clue3Complt(float) {
     for (eng::Sprite* p : pieces)
         p->setScale(0.0f);
 
-    casebook::DialogBuilder popup(*this, {scaleX, scaleY});
-    cluePopupBg = popup.backdrop(50);
-    cluePopupFrame = popup.pictureAtCentre("mission_complete_frame.png", 50);
-    cluePopupTitle = popup.picture("mission-Complete!.png", {487, 539});
-    cluePopupText = popup.picture("you-find-new-clue.png", {692, 371});
-    cluePopupPicture = popup.picture(pictures_.cluePopup(3), {282, 314});
-    cluePopupContinue = popup.button("mission_complete_continue.png", {687, 203},
-                                     [this](eng::Node* sender) { SuspectArrest(sender); });
-    cluePopupMenu = popup.menu();
+    cluePopup = casebook::CluePopup::open(*this, pictures_.cluePopup(3),
+                                          [this](eng::Node* sender) { SuspectArrest(sender); });
     casebook::pauseDirector();
     casebook::pauseListenerOf(*this);
 }
@@ -174,16 +151,15 @@ void PuzzleScene::SuspectArrest(eng::Node* sender) {
 }
 
 std::vector<eng::Node*> PuzzleScene::nodesHiddenByArrest() {
-    return {cluePopupBg,   cluePopupFrame,   cluePopupTitle,
-            cluePopupText, cluePopupPicture, cluePopupMenu};
+    return cluePopup.nodes();
 }
 
 void PuzzleScene::Restart(eng::Node*) {
-    restartCase(row_.arrest.restartScene);
+    restartCase();
 }
 
-void PuzzleScene::restartCase(casebook::SceneFactory caseScene) {
+void PuzzleScene::restartCase() {
     clickedSound();
     casebook::resumeListenerOf(*this);
-    casebook::changeScene(caseScene ? caseScene() : nullptr);
+    casebook::openCase(row_.caseNumber);
 }

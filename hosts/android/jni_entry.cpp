@@ -386,7 +386,7 @@ JNIEXPORT jstring JNICALL Java_org_casebook_app_CasebookNative_nativeRunningScen
     guarded("running scene", [&] {
         const Host& h = host();
         if (h.director && h.director->getRunningScene()) {
-            name = h.director->getRunningScene()->layerClassName();
+            name = h.director->getRunningScene()->layerName();
         }
     });
     return javaString(env, name);

@@ -33,8 +33,9 @@ absent or "-") holds one command a line; `#` starts a comment. X, Y are points o
                           8 points with a frame between them, up
   background | foreground the application leaves for / comes back from the background
   set KEY VALUE           write an integer to the store
-  dump                    print the running scene's node tree
-  expect-scene NAME       fail unless the running scene's layer class is NAME
+  dump [NAME]             print the running scene's node tree; with NAME, after the event
+                          `dump "NAME"`
+  expect-scene NAME       fail unless the running scene is NAME (its layer's name)
 
 Options:
   --assets DIR    the folder of the game's files (default: the built pack)

@@ -311,7 +311,7 @@ private:
     }
 
     void sceneStarted(const eng::Scene& scene) {
-        ++result_.reach.scenes[scene.layerClassName()];
+        ++result_.reach.scenes[scene.layerName()];
         sceneBase_ = countNodes(scene);
         sceneInputs_ = 0;
         tappedInScene_.clear();
@@ -814,7 +814,7 @@ private:
                                  static_cast<double>(options_.nodesPerSecond) * seconds +
                                  static_cast<double>(options_.nodesSlack);
             if (static_cast<double>(count) > bound) {
-                fail("scene " + scene->layerClassName() + " holds " + std::to_string(count) +
+                fail("scene " + scene->layerName() + " holds " + std::to_string(count) +
                      " nodes: built with " + std::to_string(sceneBase_) + ", then " +
                      std::to_string(sceneInputs_) + " touches in " + std::to_string(seconds) +
                      " s");

@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
                                                            args.options.assets)) {
         return *done;
     }
-    for (int c = casebook::kFirstCase + 1; c <= casebook::kLastCase; ++c)
+    for (int c = casebook::kFirstCase + 1; c <= casebook::lastCase(); ++c)
         args.options.progressKeys.push_back({casebook::unlockKey(c), casebook::openingValue(c)});
 
     casebook::sim::MonkeyReach reach;

@@ -211,7 +211,7 @@ public:
         }
         director_ = std::make_unique<eng::Director>(*platform_);
         director_->setSceneStartObserver(
-            [this](const eng::Scene& scene) { emit("scene " + scene.layerClassName()); });
+            [this](const eng::Scene& scene) { emit("scene " + scene.layerName()); });
     }
 
     ~Session() override {
@@ -474,9 +474,10 @@ private:
     }
 
     std::string dump(const Words& words) {
-        if (auto bad = usage(words, 0, 0, "dump"); !bad.empty()) return bad;
+        if (auto bad = usage(words, 0, 1, "dump [NAME]"); !bad.empty()) return bad;
         const eng::Scene* scene = director_->getRunningScene();
         if (!scene) return "no scene is running";
+        if (words.size() == 2) emit("dump " + quote(words[1]));
         std::string out;
         dumpNode(*scene, 0, out);
         trace_ << out;
@@ -488,7 +489,7 @@ private:
         if (auto bad = usage(words, 1, 1, "expect-scene NAME"); !bad.empty()) return bad;
         const eng::Scene* scene = director_->getRunningScene();
         if (!scene) return "no scene is running";
-        const std::string running = scene->layerClassName();
+        const std::string running = scene->layerName();
         if (running != words[1]) return "the running scene is " + running;
         return {};
     }

@@ -61,12 +61,13 @@ struct HostHooks {
 //   wait SECONDS | frames N
 //   tap X Y | down X Y | move X Y | up X Y | cancel | down2 X Y | up2 X Y
 //   tap-picture NAME [N] | drag-picture NAME X Y
-//   background | foreground | set KEY VALUE | dump | expect-scene NAME
+//   background | foreground | set KEY VALUE | dump [NAME] | expect-scene NAME
 // X, Y are points of the 1024x768 design board, y up. A NAME may be written in double quotes
 // (backslash escapes " and \) when it holds spaces. `#` starts a comment.
 //
 // Every observable event goes to `trace` as one line, `T <seconds> <event>`, the seconds being
-// host time since launch; `dump` writes the running scene's tree there too. A failing command
+// host time since launch; `dump` writes the running scene's tree there too, after an event
+// `dump "NAME"` when it is given a name. A failing command
 // is reported on `errors` as `casebook-sim: line N: <line>: <why>` and ends the run.
 class Simulator {
 public:

@@ -20,6 +20,7 @@
 #include "engine/node.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
 #include "engine/touch.hpp"
+#include "support/scratch_dir.hpp"
 
 // Readable failure messages for the engine's value types.
 namespace eng {
@@ -161,7 +162,7 @@ public:
                      std::function<void()> then = {});
 
 private:
-    std::filesystem::path root_;
+    testsupport::ScratchDir root_;
     std::filesystem::path assetDir_;
     std::unique_ptr<eng::headless::HeadlessPlatform> platform_;
     std::unique_ptr<eng::Director> director_;

@@ -1,7 +1,5 @@
 #include "support/game_fixture.hpp"
 
-#include <stdlib.h>
-
 #include "engine/clock.hpp"
 #include "engine/platform.hpp"
 #include "game/app/entry.hpp"
@@ -10,29 +8,20 @@
 namespace gametest {
 
 void GameFixture::SetUp() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "casebook-game-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    storeFile = dir / "store.txt";
+    ASSERT_FALSE(scratch().empty());
     MUSIC = 1;
-    eng::resetMissingAssets();
-    eng::setLogSink(this);
 }
 
 void GameFixture::TearDown() {
-    director.reset();
-    app.reset();
-    platform_.reset();
-    eng::setLogSink(nullptr);
+    stop();
     MUSIC = 1;
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 
 void GameFixture::start(eng::Size frame, bool withView) {
+    eng::resetMissingAssets();
+    eng::setLogSink(this);
     platform_ = std::make_unique<eng::headless::HeadlessPlatform>(
-        CASEBOOK_ASSET_DIR, storeFile, frame,
+        CASEBOOK_ASSET_DIR, scratch() / ("store" + std::to_string(++runs_)), frame,
         [this](std::string_view line) { trace_.emplace_back(line); });
     director = std::make_unique<eng::Director>(*platform_);
     if (withView) director->setOpenGLView(platform_->createGLView("Host"));
@@ -43,6 +32,18 @@ void GameFixture::start(eng::Size frame, bool withView) {
 void GameFixture::launch(eng::Size frame) {
     start(frame);
     ASSERT_TRUE(app->applicationDidFinishLaunching());
+}
+
+void GameFixture::stop() {
+    director.reset();
+    app.reset();
+    platform_.reset();
+    eng::setPlatform(nullptr);
+    eng::setLogSink(nullptr);
+    trace_.clear();
+    platformLog.clear();
+    missing.clear();
+    MUSIC = 1;
 }
 
 void GameFixture::step(double seconds) {
@@ -92,6 +93,16 @@ std::vector<std::string> GameFixture::takeTrace() {
     std::vector<std::string> lines;
     lines.swap(trace_);
     return lines;
+}
+
+simtrace::Play GameFixture::play(const std::string& script, const std::filesystem::path& assets) {
+    lastStore_ = scratch() / ("store" + std::to_string(++runs_));
+    MUSIC = 1;
+    return simtrace::run(script, lastStore_, assets);
+}
+
+simtrace::Play GameFixture::playScripts(const std::vector<std::string>& names) {
+    return play(simtrace::scripts(names));
 }
 
 }  // namespace gametest

@@ -1,8 +1,8 @@
 #pragma once
 
-// The real game on the headless backend over the built placeholder pack: launch it, step time,
-// tap design points, find nodes by picture, and read the trace of sounds, host calls and store
-// writes.
+// The real game on the headless backend over the built placeholder pack, for every test of the
+// game: driven directly (launch it, step time, tap design points, find nodes by picture, read
+// the trace of sounds, host calls and store writes) or through casebook-sim scripts.
 
 #include <gtest/gtest.h>
 
@@ -17,24 +17,32 @@
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
+#include "support/scratch_dir.hpp"
+#include "support/sim_trace.hpp"
 
 namespace gametest {
 
 class GameFixture : public ::testing::Test, public eng::LogSink {
 protected:
+    // The sound switch is process-wide: on at the start and the end of every test.
     void SetUp() override;
     void TearDown() override;
 
-    // Makes the platform, the director and the delegate. With `withView`, the host gives the
-    // director a view named "Host" before the launch, as the Android host does.
+    // ---- the game driven directly ----
+
+    // Makes the platform, the director and the delegate, and becomes the log sink. With
+    // `withView`, the host gives the director a view named "Host" before the launch, as the
+    // Android host does.
     void start(eng::Size frame = {1024, 768}, bool withView = false);
     void launch(eng::Size frame = {1024, 768});
+    // Takes the game down again, so that a test can start it anew.
+    void stop();
     void step(double seconds);
     void tap(float designX, float designY);
     void tapPicture(std::string_view picture, size_t nth = 0);
 
     eng::Scene* scene() const { return eng::Director::getInstance()->getRunningScene(); }
-    std::string sceneName() const { return scene() ? scene()->layerClassName() : ""; }
+    std::string sceneName() const { return scene() ? scene()->layerName() : ""; }
     // Nodes of the running scene that show `picture`, in drawing order.
     std::vector<const eng::Node*> nodes(std::string_view picture) const;
     const eng::Node& node(std::string_view picture, size_t nth = 0) const;
@@ -49,14 +57,28 @@ protected:
         missing.emplace_back(name);
     }
 
-    std::filesystem::path dir;
-    std::filesystem::path storeFile;
+    // ---- the game driven by scripts ----
+
+    // One launch on a store that no run of this test has used yet (lastStore() after it).
+    simtrace::Play play(const std::string& script,
+                        const std::filesystem::path& assets = CASEBOOK_ASSET_DIR);
+    // The scripts of tests/scripts, one after the other, in one launch.
+    simtrace::Play playScripts(const std::vector<std::string>& names);
+    const std::filesystem::path& lastStore() const { return lastStore_; }
+
+    const std::filesystem::path& scratch() const { return scratch_.path(); }
+
     std::unique_ptr<eng::headless::HeadlessPlatform> platform_;
     std::unique_ptr<eng::Director> director;
     std::unique_ptr<eng::Application> app;
     std::vector<std::string> trace_;
     std::vector<std::string> platformLog;
     std::vector<std::string> missing;
+
+private:
+    testsupport::ScratchDir scratch_{"casebook-game"};
+    std::filesystem::path lastStore_;
+    int runs_ = 0;
 };
 
 }  // namespace gametest

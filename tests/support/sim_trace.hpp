@@ -4,7 +4,6 @@
 // events ("T <seconds> <event>") and the node trees of each `dump`.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +15,10 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "game/app/entry.hpp"
-#include "game/common/game_state.hpp"
 #include "hosts/sim/simulator.hpp"
 
 namespace simtrace {
@@ -87,14 +86,33 @@ inline std::string labelAt(const Dump& dump, std::string_view where) {
     return "";
 }
 
+// What the game's case scenes trace and show, for reading their runs.
+inline constexpr const char* kClick = "effect \"Button Tap.wav\"";
+inline constexpr const char* kFind = "effect \"Correct_tap.mp3\"";
+inline constexpr const char* kMiss = "effect \"Wrong_tap.wav\"";
+inline constexpr const char* kClue = "effect \"ClueSound.wav\"";
+inline constexpr const char* kNextGroup = "effect \"fire.mp3\"";
+// A frame and a bit: events a script expects at a time come within it.
+inline constexpr double kTick = 0.02;
+
+// The clock's and the score's labels.
+inline std::string clockOf(const Dump& dump) {
+    return labelAt(dump, "(204,74)");
+}
+inline std::string scoreOf(const Dump& dump) {
+    return labelAt(dump, "(204,28)");
+}
+
 struct Play {
     int code = 0;
     std::string errors;
     std::string trace;
     std::vector<Event> events;
     std::vector<Dump> dumps;
-    // For each dump, the time of the last event before it (0 before the first).
+    // For each dump, the time of the last event before it (0 before the first), and its name
+    // ("" for a bare `dump`).
     std::vector<double> dumpTimes;
+    std::vector<std::string> dumpNames;
 
     std::vector<double> times(std::string_view what) const {
         std::vector<double> found;
@@ -138,20 +156,37 @@ struct Play {
         static const Dump none;
         return i < dumps.size() ? dumps[i] : none;
     }
+    // The dump of that name (the first, if there are several); an empty one, and a failure,
+    // when there is none.
+    const Dump& dump(std::string_view name) const {
+        for (size_t i = 0; i < dumps.size(); ++i) {
+            if (dumpNames[i] == name) return dumps[i];
+        }
+        ADD_FAILURE() << "no dump named " << name;
+        static const Dump none;
+        return none;
+    }
 };
 
 inline void parse(Play& play) {
     std::istringstream lines(play.trace);
     std::string line;
+    std::string name;
     while (std::getline(lines, line)) {
         if (line.starts_with("T ")) {
             const size_t space = line.find(' ', 2);
             play.events.push_back({std::stod(line.substr(2, space - 2)), line.substr(space + 1)});
+            // `dump "NAME"` names the tree that follows; names in scripts need no escapes.
+            const std::string& what = play.events.back().what;
+            if (what.starts_with("dump \"") && what.ends_with('"')) {
+                name = what.substr(6, what.size() - 7);
+            }
             continue;
         }
         if (line.starts_with("Scene") || play.dumps.empty()) {
             play.dumps.emplace_back();
             play.dumpTimes.push_back(play.events.empty() ? 0.0 : play.events.back().at);
+            play.dumpNames.push_back(std::exchange(name, {}));
         }
         play.dumps.back().push_back(line);
     }
@@ -200,48 +235,5 @@ inline std::vector<std::string> storedLines(const fs::path& store) {
         lines.push_back(line);
     return lines;
 }
-
-// A fresh folder under the system's temporary one, removed with everything in it.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "casebook-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    // Empty when the folder could not be made.
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// A test that runs the game through scripts: the sound switch on at the start and the end (it
-// is process-wide), and a scratch folder for the stores.
-template <class Base = ::testing::Test>
-class GameRunTest : public Base {
-protected:
-    void SetUp() override {
-        MUSIC = 1;
-        ASSERT_FALSE(scratch_.path().empty());
-    }
-    void TearDown() override { MUSIC = 1; }
-
-    const fs::path& scratch() const { return scratch_.path(); }
-    // A store that no run of this test has used yet.
-    fs::path freshStore() { return scratch_.path() / ("store" + std::to_string(++runs_)); }
-    // Runs the scripts one after the other in one launch, on a fresh store.
-    Play play(const std::vector<std::string>& names) { return run(scripts(names), freshStore()); }
-
-private:
-    ScratchDir scratch_;
-    int runs_ = 0;
-};
 
 }  // namespace simtrace

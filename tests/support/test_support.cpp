@@ -1,5 +1,3 @@
-#include <stdlib.h>
-
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -98,11 +96,9 @@ bool RecordingLayer::init() {
     return true;
 }
 
-Engine::Engine(eng::Size frame) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "engine-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-    assetDir_ = root_ / "assets";
+Engine::Engine(eng::Size frame) : root_("engine-test") {
+    if (root_.path().empty()) throw std::runtime_error("no scratch folder");
+    assetDir_ = root_.path() / "assets";
     std::filesystem::create_directory(assetDir_);
     writePng(assetDir_ / kPicture100x50, 100, 50);
     writePng(assetDir_ / kPicture40x40, 40, 40);
@@ -115,7 +111,7 @@ Engine::Engine(eng::Size frame) {
     eng::resetMissingAssets();
     eng::setLogSink(&log);
     platform_ = std::make_unique<eng::headless::HeadlessPlatform>(
-        assetDir_, root_ / "store.xml", frame,
+        assetDir_, root_.path() / "store.xml", frame,
         [this](std::string_view line) { trace.emplace_back(line); });
     director_ = std::make_unique<eng::Director>(*platform_);
     director_->setOpenGLView(platform_->createGLView("Casebook"));
@@ -129,8 +125,6 @@ Engine::~Engine() {
     eng::setPlatform(nullptr);
     eng::setLogSink(nullptr);
     eng::resetMissingAssets();
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
 }
 
 BuiltScene Engine::buildScene() {
