@@ -46,23 +46,24 @@ using Case1Test = gametest::GameFixture;
 TEST_F(Case1Test, TheScoreFollowsFindsAndMisses) {
     const Play run = playScripts({"case1_open.sim", "case1_score.sim"});
     ASSERT_EQ(run.code, 0) << run.errors;
-    EXPECT_EQ(scoreOf(run.dump(0)), "0");
-    EXPECT_EQ(scoreOf(run.dump(1)), "10");
-    EXPECT_EQ(scoreOf(run.dump(2)), "5");
+    EXPECT_EQ(scoreOf(run.dump("start")), "0");
+    EXPECT_EQ(scoreOf(run.dump("one find")), "10");
+    EXPECT_EQ(scoreOf(run.dump("one miss")), "5");
     // The bar and the edge cost nothing; an object of group 2 while group 1 is on costs 5.
-    EXPECT_EQ(scoreOf(run.dump(3)), "0");
+    EXPECT_EQ(scoreOf(run.dump("second miss")), "0");
     EXPECT_EQ(run.count(kMiss), 2u);
-    EXPECT_EQ(attr(first(showing(run.dump(3), "L1_object_07.png")), "pos"), "(1002,255)");
+    EXPECT_EQ(attr(first(showing(run.dump("second miss"), "L1_object_07.png")), "pos"),
+              "(1002,255)");
 }
 
 TEST_F(Case1Test, TheClockCountsDownToTheGameOver) {
     const Play run = playScripts({"case1_open.sim", "case1_clock.sim"});
     ASSERT_EQ(run.code, 0) << run.errors;
-    EXPECT_EQ(clockOf(run.dump(0)), "00:00");
-    EXPECT_EQ(clockOf(run.dump(1)), "01:59");
-    EXPECT_EQ(clockOf(run.dump(2)), "00:00");
-    EXPECT_TRUE(showing(run.dump(3), "Game-Over_po.png").empty());
-    const Dump& over = run.dump(4);
+    EXPECT_EQ(clockOf(run.dump("before the first tick")), "00:00");
+    EXPECT_EQ(clockOf(run.dump("after the first tick")), "01:59");
+    EXPECT_EQ(clockOf(run.dump("zero tick")), "00:00");
+    EXPECT_TRUE(showing(run.dump("game over to come"), "Game-Over_po.png").empty());
+    const Dump& over = run.dump("game over");
     EXPECT_EQ(attr(first(showing(over, "Game-Over_po.png")), "pos"), "(512,450)");
     EXPECT_EQ(attr(first(showing(over, "setting_btn.png")), "enabled"), "0");
     // The tick due with the game over comes first and goes below zero.
@@ -84,7 +85,11 @@ TEST_P(Case1GameOverExit, LeavesTheLostCase) {
     const Play run = playScripts({"case1_open.sim", "case1_clock.sim", GetParam().script});
     ASSERT_EQ(run.code, 0) << run.errors;
     EXPECT_EQ(run.scenes().back(), GetParam().scene);
-    EXPECT_AT(run.times(kClick).back(), run.events.back().at);
+    // The button's click is the last of what the game traced (a dump is the script's own).
+    const auto traced = std::find_if(run.events.rbegin(), run.events.rend(),
+                                     [](const auto& e) { return !e.what.starts_with("dump "); });
+    ASSERT_NE(traced, run.events.rend());
+    EXPECT_AT(run.times(kClick).back(), traced->at);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,29 +102,31 @@ TEST_F(Case1Test, ARestartedCaseStartsFromZero) {
     const Play run =
         playScripts({"case1_open.sim", "case1_clock.sim", "case1_gameover_restart.sim"});
     ASSERT_EQ(run.code, 0) << run.errors;
-    EXPECT_EQ(clockOf(run.dump(5)), "00:00");
-    EXPECT_EQ(scoreOf(run.dump(5)), "0");
-    EXPECT_TRUE(showing(run.dump(5), "Game-Over_po.png").empty());
-    EXPECT_EQ(clockOf(run.dump(6)), "01:59");
+    const Dump& fresh = run.dump("fresh case");
+    EXPECT_EQ(clockOf(fresh), "00:00");
+    EXPECT_EQ(scoreOf(fresh), "0");
+    EXPECT_TRUE(showing(fresh, "Game-Over_po.png").empty());
+    EXPECT_EQ(clockOf(run.dump("fresh case 1 s on")), "01:59");
 }
 
 TEST_F(Case1Test, TheHintSparklesTheLowestUnfoundObjectAndRecharges) {
     const Play run = playScripts({"case1_open.sim", "case1_hint.sim"});
     ASSERT_EQ(run.code, 0) << run.errors;
-    EXPECT_EQ(attr(first(showing(run.dump(0), "right.plist")), "pos"), "(541,265)");
-    const Dump& recharging = run.dump(1);
+    EXPECT_EQ(attr(first(showing(run.dump("first hint"), "right.plist")), "pos"), "(541,265)");
+    const Dump& recharging = run.dump("recharging");
     EXPECT_EQ(attr(first(showing(recharging, "hint_05.png")), "visible"), "1");
     EXPECT_EQ(attr(first(showing(recharging, "no_hint_drgon_eye.png")), "visible"), "1");
     EXPECT_EQ(attr(first(showing(recharging, "full_hint_dragon_eye.png")), "scale"), "(0,0)");
     const std::vector<double> hints = run.times(kHint);
     ASSERT_EQ(hints.size(), 2u);
     EXPECT_GE(hints[1] - hints[0], 13.5);
-    const std::vector<std::string> sparkles = showing(run.dump(2), "right.plist");
+    const Dump& second = run.dump("second hint");
+    const std::vector<std::string> sparkles = showing(second, "right.plist");
     ASSERT_EQ(sparkles.size(), 2u);
     EXPECT_EQ(attr(sparkles[1], "pos"), "(861,249)");
     // A hint is free, also a tap on the recharging eye.
     EXPECT_EQ(run.count(kMiss), 0u);
-    EXPECT_EQ(scoreOf(run.dump(2)), "10");
+    EXPECT_EQ(scoreOf(second), "10");
 }
 
 TEST_F(Case1Test, TheSettingsColumnUnfoldsAndFolds) {
@@ -134,22 +141,24 @@ TEST_F(Case1Test, TheSettingsColumnUnfoldsAndFolds) {
                                    Expected{"pause_btn.png", "(970,52)", "(970,219)"},
                                    Expected{"sound_on_btn.png", "(970,52)", "(970,134)"}}) {
         SCOPED_TRACE(button.picture);
-        for (size_t d : {0u, 2u}) {
-            EXPECT_EQ(attr(first(showing(run.dump(d), button.picture)), "pos"), button.collapsed);
-            EXPECT_EQ(attr(first(showing(run.dump(d), button.picture)), "enabled"), "0");
+        for (const char* folded : {"collapsed", "folded again"}) {
+            const Dump& dump = run.dump(folded);
+            EXPECT_EQ(attr(first(showing(dump, button.picture)), "pos"), button.collapsed);
+            EXPECT_EQ(attr(first(showing(dump, button.picture)), "enabled"), "0");
         }
-        EXPECT_EQ(attr(first(showing(run.dump(1), button.picture)), "pos"), button.expanded);
-        EXPECT_EQ(attr(first(showing(run.dump(1), button.picture)), "enabled"), "1");
+        const Dump& expanded = run.dump("expanded");
+        EXPECT_EQ(attr(first(showing(expanded, button.picture)), "pos"), button.expanded);
+        EXPECT_EQ(attr(first(showing(expanded, button.picture)), "enabled"), "1");
     }
-    EXPECT_EQ(attr(first(showing(run.dump(1), "setting_btn.png")), "rot"), "180");
-    EXPECT_EQ(attr(first(showing(run.dump(2), "setting_btn.png")), "rot"), "0");
+    EXPECT_EQ(attr(first(showing(run.dump("expanded"), "setting_btn.png")), "rot"), "180");
+    EXPECT_EQ(attr(first(showing(run.dump("folded again"), "setting_btn.png")), "rot"), "0");
 }
 
 TEST_F(Case1Test, TheSoundSwitchTurnsEverySoundOffAndOn) {
     const Play run = playScripts({"case1_open.sim", "case1_settings.sim"});
     ASSERT_EQ(run.code, 0) << run.errors;
-    EXPECT_EQ(showing(run.dump(3), "sound_off_btn.png").size(), 1u);
-    EXPECT_EQ(showing(run.dump(4), "sound_on_btn.png").size(), 1u);
+    EXPECT_EQ(showing(run.dump("sound off"), "sound_off_btn.png").size(), 1u);
+    EXPECT_EQ(showing(run.dump("sound on"), "sound_on_btn.png").size(), 1u);
     const double off = run.next("effects stop");
     EXPECT_AT(run.next("music stop"), off);
     const double on = run.next("effects resume", off);
@@ -165,7 +174,8 @@ TEST_F(Case1Test, TheSoundSwitchTurnsEverySoundOffAndOn) {
 TEST_F(Case1Test, ThePauseAndLeaveCaseDialogsHoldTheCase) {
     const Play run = playScripts({"case1_open.sim", "case1_dialogs.sim"});
     ASSERT_EQ(run.code, 0) << run.errors;
-    const Dump& paused = run.dump(0);
+    const Dump& paused = run.dump("paused");
+    const Dump& closed = run.dump("pause closed");
     EXPECT_EQ(attr(first(showing(paused, "popup_bg.png")), "z"), "50");
     EXPECT_EQ(attr(first(showing(paused, "Pause_po.png")), "z"), "51");
     EXPECT_EQ(attr(first(showing(paused, "play.png")), "pos"), "(514,260)");
@@ -173,15 +183,15 @@ TEST_F(Case1Test, ThePauseAndLeaveCaseDialogsHoldTheCase) {
          {"setting_btn.png", "home_btn.png", "pause_btn.png", "sound_on_btn.png"}) {
         EXPECT_EQ(attr(first(showing(paused, hud)), "enabled"), "0") << hud;
         // Closed, the column is folded with all four buttons on.
-        EXPECT_EQ(attr(first(showing(run.dump(2), hud)), "enabled"), "1") << hud;
-        EXPECT_EQ(attr(first(showing(run.dump(2), hud)), "pos"), "(970,52)") << hud;
+        EXPECT_EQ(attr(first(showing(closed, hud)), "enabled"), "1") << hud;
+        EXPECT_EQ(attr(first(showing(closed, hud)), "pos"), "(970,52)") << hud;
     }
-    EXPECT_EQ(clockOf(paused), clockOf(run.dump(1)));
-    EXPECT_EQ(attr(first(showing(run.dump(2), "Pause_po.png")), "scale"), "(0,0)");
+    EXPECT_EQ(clockOf(paused), clockOf(run.dump("paused 2 s later")));
+    EXPECT_EQ(attr(first(showing(closed, "Pause_po.png")), "scale"), "(0,0)");
     // The tap on the board under the dialog did nothing; the one after it found object 1.
     EXPECT_EQ(run.count(kFind), 1u);
     EXPECT_EQ(run.count(kMiss), 0u);
-    const Dump& leaving = run.dump(3);
+    const Dump& leaving = run.dump("leaving");
     EXPECT_EQ(attr(first(showing(leaving, "Home_po.png")), "z"), "51");
     EXPECT_EQ(attr(first(showing(leaving, "yes.png")), "pos"), "(400,260)");
     EXPECT_EQ(attr(first(showing(leaving, "no.png")), "pos"), "(625,260)");
@@ -196,6 +206,8 @@ TEST_F(Case1Test, ThePauseAndLeaveCaseDialogsHoldTheCase) {
 struct LostCase {
     const char* what;
     std::vector<std::string> scripts;
+    // The dump after the close.
+    const char* closed;
     // Objects found and groups started before the time ran out.
     size_t finds;
     size_t nextGroups;
@@ -206,7 +218,7 @@ class Case1LostCase : public Case1Test, public ::testing::WithParamInterface<Los
 TEST_P(Case1LostCase, StaysLost) {
     const Play run = playScripts(GetParam().scripts);
     ASSERT_EQ(run.code, 0) << run.errors;
-    const Dump& closed = run.dumps.back();
+    const Dump& closed = run.dump(GetParam().closed);
     EXPECT_EQ(showing(closed, "Game-Over_po.png").size(), 1u);
     EXPECT_EQ(attr(first(showing(closed, "setting_btn.png")), "enabled"), "0");
     // The taps after the close found nothing and cost nothing.
@@ -221,11 +233,21 @@ TEST_P(Case1LostCase, StaysLost) {
 INSTANTIATE_TEST_SUITE_P(
     Closes, Case1LostCase,
     ::testing::Values(
-        LostCase{"pause_dialog", {"case1_open.sim", "case1_pause_over_gameover.sim"}, 0, 0},
-        LostCase{"leave_case_dialog", {"case1_open.sim", "case1_leave_over_gameover.sim"}, 0, 0},
-        LostCase{"clue_1_popup", {"case1_open.sim", "case1_clue_after_gameover.sim"}, 6, 0},
+        LostCase{
+            "pause_dialog", {"case1_open.sim", "case1_pause_over_gameover.sim"}, "closed", 0, 0},
+        LostCase{"leave_case_dialog",
+                 {"case1_open.sim", "case1_leave_over_gameover.sim"},
+                 "closed",
+                 0,
+                 0},
+        LostCase{"clue_1_popup",
+                 {"case1_open.sim", "case1_clue_after_gameover.sim"},
+                 "after the continue",
+                 6,
+                 0},
         LostCase{"clue_3_popup",
                  {"case1_open.sim", "case1_groups_1_2.sim", "case1_clue3_after_gameover.sim"},
+                 "after the continue",
                  18,
                  2}),
     enginetest::ByWhat{});
@@ -234,8 +256,9 @@ TEST_F(Case1Test, NoGameOverFollowsTheThirdClue) {
     const Play run =
         playScripts({"case1_open.sim", "case1_groups_1_2.sim", "case1_third_clue_beats_clock.sim"});
     ASSERT_EQ(run.code, 0) << run.errors;
-    EXPECT_TRUE(showing(run.dump(0), "Game-Over_po.png").empty());
-    EXPECT_EQ(showing(run.dump(0), "L1_lab_o+ve.png").size(), 1u);
+    const Dump& result = run.dump("lab result");
+    EXPECT_TRUE(showing(result, "Game-Over_po.png").empty());
+    EXPECT_EQ(showing(result, "L1_lab_o+ve.png").size(), 1u);
     EXPECT_EQ(run.count(kUnlock2), 1u);
     EXPECT_EQ(run.scenes().back(), "LevelScene");
 }
@@ -243,7 +266,7 @@ TEST_F(Case1Test, NoGameOverFollowsTheThirdClue) {
 TEST_F(Case1Test, ARestartUnderAPauseDialogStartsARunningCase) {
     const Play run = playScripts({"case1_open.sim", "case1_restart_under_pause.sim"});
     ASSERT_EQ(run.code, 0) << run.errors;
-    EXPECT_EQ(clockOf(run.dump(0)), "01:59");
+    EXPECT_EQ(clockOf(run.dump("1.1 s into the new case")), "01:59");
 }
 
 // The engine starts every new scene with the director running (the scene-change tests hold it
