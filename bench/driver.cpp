@@ -3,8 +3,6 @@
 #include <stdlib.h>
 #include <time.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -12,9 +10,11 @@
 
 #include "engine/glview.hpp"
 #include "game/app/entry.hpp"
+#include "game/cases/case_table.hpp"
 #include "game/common/board.hpp"
 #include "game/common/progress.hpp"
 #include "hosts/sim/simulator.hpp"
+#include "support/case_scripts.hpp"
 
 namespace casebook::bench {
 namespace {
@@ -56,27 +56,6 @@ std::optional<std::string> readScript(std::string_view name) {
     return script;
 }
 
-std::optional<std::string> caseScript(int caseNumber, std::string_view part) {
-    for (const char* format : {"case%d_", "case%02d_"}) {
-        std::array<char, 16> head{};
-        std::snprintf(head.data(), head.size(), format, caseNumber);
-        if (auto script = readScript(std::string(head.data()) + std::string(part) + ".sim")) {
-            return script;
-        }
-    }
-    return std::nullopt;
-}
-
-std::string openCaseFromSelect(int caseNumber) {
-    std::string script;
-    for (int page = kFirstCase; page < caseNumber; ++page)
-        script += "tap-picture \"next.png\"\n";
-    script += "tap-picture \"Level_" + std::to_string(caseNumber) + ".png\"\n";
-    script += "wait 0.6\n";
-    script += "expect-scene LevelScene" + std::to_string(caseNumber) + "\n";
-    return script;
-}
-
 std::string launchToSelect() {
     std::string script;
     for (int n = kFirstCase + 1; n <= lastCase(); ++n) {
@@ -85,36 +64,11 @@ std::string launchToSelect() {
     return script + "wait 3\ntap-picture \"Main_PLAY.png\"\nwait 1\nexpect-scene LevelScene\n";
 }
 
-bool casePlayable(int caseNumber) {
-    return caseScript(caseNumber, "search") && caseScript(caseNumber, "arrest_right");
-}
-
-// The win up to the return to the level select; some cases' scripts go on into the next case,
-// which the play-through opens itself.
-std::string untilLevelSelect(std::string script) {
-    constexpr std::string_view back = "expect-scene LevelScene\n";
-    if (const auto at = script.rfind(back); at != std::string::npos) {
-        script.erase(at + back.size());
-    }
-    return script;
-}
-
-std::string casePlay(int caseNumber) {
-    if (!casePlayable(caseNumber)) return {};
-    std::string script = openCaseFromSelect(caseNumber) + *caseScript(caseNumber, "search");
-    if (auto puzzle = caseScript(caseNumber, "puzzle")) script += *puzzle;
-    return script + untilLevelSelect(*caseScript(caseNumber, "arrest_right"));
-}
-
 std::string fullPlayThrough(int* played) {
     std::string script = launchToSelect();
-    int count = 0;
-    for (int n = kFirstCase; n <= lastCase(); ++n) {
-        if (!casePlayable(n)) continue;
-        script += casePlay(n);
-        ++count;
-    }
-    if (played) *played = count;
+    for (const CaseLayout* row : caseTable())
+        script += casescripts::fromSelect(*row, true);
+    if (played) *played = static_cast<int>(caseTable().size());
     return script;
 }
 

@@ -32,25 +32,11 @@ double threadCpuSeconds();
 // The text of tests/scripts/NAME, or nothing when it is not there.
 std::optional<std::string> readScript(std::string_view name);
 
-// The text of case N's script PART ("search", "puzzle", ...), named "caseN_PART.sim" or
-// "case0N_PART.sim"; nothing when the case has no such script.
-std::optional<std::string> caseScript(int caseNumber, std::string_view part);
-
-// From the level select on its first page into case N: the pager and the thumbnail.
-std::string openCaseFromSelect(int caseNumber);
-
 // From launch to the level select, with every case open.
 std::string launchToSelect();
 
-// Whether case N can be played through: its scene is in the build and its search and right
-// arrest are scripted (the puzzle too, for a case with a puzzle scene).
-bool casePlayable(int caseNumber);
-
-// The play of case N from the level select back to it: the search, the puzzle where the case
-// has one, and the arrest of the guilty suspect. Empty when the case is not playable.
-std::string casePlay(int caseNumber);
-
-// Every playable case, one after the other, from launch; `played` receives their count.
+// Every case of the case table won, one after the other, from launch, with the scripts the
+// end-to-end tests make from the rows; `played` receives their count.
 std::string fullPlayThrough(int* played = nullptr);
 
 // Serves a script and, once every line of it has been read, calls `atEnd` before it reports

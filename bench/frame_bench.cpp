@@ -5,7 +5,7 @@
 
 #include <cmath>
 #include <functional>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "bench/benchmarks.hpp"
@@ -13,7 +13,9 @@
 #include "engine/director.hpp"
 #include "engine/node.hpp"
 #include "engine/particles.hpp"
-#include "game/common/progress.hpp"
+#include "game/cases/case_table.hpp"
+#include "game/common/case_layout.hpp"
+#include "support/case_scripts.hpp"
 
 namespace casebook::bench {
 namespace {
@@ -131,30 +133,22 @@ FrameState caseOneJail() {
             }};
 }
 
-// The first piece that the case's puzzle script picks up, held and moved round a small
-// circle, one move a frame.
-std::optional<FrameState> puzzleMidDrag(int caseNumber) {
-    const auto puzzle = caseScript(caseNumber, "puzzle");
-    if (!puzzle || !casePlayable(caseNumber)) return std::nullopt;
-    std::istringstream lines(*puzzle);
-    std::string line;
-    float x = 0, y = 0;
-    bool found = false;
-    while (!found && std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string command;
-        found = (words >> command) && command == "down" && (words >> x >> y);
-    }
-    if (!found) return std::nullopt;
-    std::string setup = launchToSelect() + openCaseFromSelect(caseNumber) +
-                        *caseScript(caseNumber, "search") + "wait 1\n" + "down " +
-                        std::to_string(x) + " " + std::to_string(y) + "\n";
-    const std::string scene = "Puzzle" + std::to_string(caseNumber);
+// The piece that the puzzle script made from the case's row picks up first, held 1 s after
+// the hand-over and moved round a small circle, one move a frame.
+std::optional<FrameState> puzzleMidDrag(const CaseLayout& row) {
+    const PuzzleLayout* puzzle = row.puzzle();
+    if (!puzzle) return std::nullopt;
+    const eng::Vec2 held = puzzle->startPositions[casescripts::kProbePiece - 1];
+    // The puzzle scene runs 1.1 s after the third clue.
+    const std::string setup = launchToSelect() + casescripts::open(row) + casescripts::search(row) +
+                              "wait 2.1\ndown " + casescripts::point(held) + "\n";
+    const std::string scene = "Puzzle" + std::to_string(row.caseNumber);
     return FrameState{
         setup, 600,
-        [x, y](int frame) {
+        [held](int frame) {
             const float turn = static_cast<float>(frame) * 0.1f;
-            const eng::Vec2 pixel = boardToFrame(x + 30 * std::cos(turn), y + 30 * std::sin(turn));
+            const eng::Vec2 pixel =
+                boardToFrame(held.x + 30 * std::cos(turn), held.y + 30 * std::sin(turn));
             eng::Director::getInstance()->touchMoved(0, pixel);
         },
         [scene] {
@@ -167,9 +161,10 @@ std::optional<FrameState> puzzleMidDrag(int caseNumber) {
 void registerFrameBenchmarks() {
     registerFrame("frame/case1_mid_search_sparkles", caseOneMidSearch());
     registerFrame("frame/case1_jail", caseOneJail());
-    for (int n = kFirstCase; n <= lastCase(); ++n) {
-        if (auto drag = puzzleMidDrag(n)) {
-            registerFrame("frame/puzzle" + std::to_string(n) + "_mid_drag", std::move(*drag));
+    for (const CaseLayout* row : caseTable()) {
+        if (auto drag = puzzleMidDrag(*row)) {
+            registerFrame("frame/puzzle" + std::to_string(row->caseNumber) + "_mid_drag",
+                          std::move(*drag));
         }
     }
 }

@@ -465,8 +465,7 @@ using TenCases = gametest::GameFixture;
 std::string tenCasesScript() {
     std::string text = scripts::launch(caseRow(casebook::kFirstCase)) + "dump \"no case won\"\n";
     for (const CaseLayout* row : casebook::caseTable()) {
-        text += scripts::open(*row) + scripts::search(*row) + scripts::ending(*row) +
-                scripts::arrest(*row, true) + "dump \"won " + std::to_string(row->caseNumber) +
+        text += scripts::fromSelect(*row, true) + "dump \"won " + std::to_string(row->caseNumber) +
                 "\"\n";
     }
     return text;

@@ -158,8 +158,12 @@ std::string arrest(const CaseLayout& row, bool guilty) {
            dump(kRestarted) + wait(7);
 }
 
+std::string fromSelect(const CaseLayout& row, bool guilty) {
+    return open(row) + search(row) + ending(row) + arrest(row, guilty);
+}
+
 std::string play(const CaseLayout& row, bool guilty) {
-    return launch(row) + open(row) + search(row) + ending(row) + arrest(row, guilty);
+    return launch(row) + fromSelect(row, guilty);
 }
 
 }  // namespace casescripts

@@ -58,6 +58,8 @@ std::string ending(const casebook::CaseLayout& row);
 // The Arrest button of the guilty suspect, up to the level select; or the other one, up to the
 // case started again and 7 s of it.
 std::string arrest(const casebook::CaseLayout& row, bool guilty);
+// From the level select on its first page: the case opened, searched, ended and the arrest.
+std::string fromSelect(const casebook::CaseLayout& row, bool guilty);
 // All of it from launch.
 std::string play(const casebook::CaseLayout& row, bool guilty);
 
