@@ -61,7 +61,8 @@ std::string launchToSelect() {
     for (int n = kFirstCase + 1; n <= lastCase(); ++n) {
         script += "set " + unlockKey(n) + " " + std::to_string(openingValue(n)) + "\n";
     }
-    return script + "wait 3\ntap-picture \"Main_PLAY.png\"\nwait 1\nexpect-scene LevelScene\n";
+    // Case 1's launch sets no key.
+    return script + casescripts::launch(*caseRow(kFirstCase));
 }
 
 std::string fullPlayThrough(int* played) {
