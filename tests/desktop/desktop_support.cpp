@@ -30,7 +30,7 @@ fs::path assetDir() {
 }
 
 Rgb fillColour(const std::string& picture) {
-    const auto image = eng::gles2::readPng(assetDir() / picture);
+    const auto image = eng::media::readPng(assetDir() / picture);
     if (!image) return {};
     std::map<Rgb, size_t> counts;
     for (size_t i = 0; i < image->rgba.size(); i += 4)
@@ -40,7 +40,7 @@ Rgb fillColour(const std::string& picture) {
         ->first;
 }
 
-double shareOf(const eng::gles2::Image& image, Rgb colour, eng::Rect pixels, int tolerance) {
+double shareOf(const eng::media::Image& image, Rgb colour, eng::Rect pixels, int tolerance) {
     const int x0 = std::max(0, static_cast<int>(pixels.minX()));
     const int y0 = std::max(0, static_cast<int>(pixels.minY()));
     const int x1 = std::min(image.width, static_cast<int>(pixels.maxX()));
@@ -59,13 +59,13 @@ double shareOf(const eng::gles2::Image& image, Rgb colour, eng::Rect pixels, int
     return total ? static_cast<double>(matching) / static_cast<double>(total) : 0.0;
 }
 
-double shareOf(const eng::gles2::Image& image, Rgb colour, int tolerance) {
+double shareOf(const eng::media::Image& image, Rgb colour, int tolerance) {
     return shareOf(image, colour,
                    {{0, 0}, {static_cast<float>(image.width), static_cast<float>(image.height)}},
                    tolerance);
 }
 
-double meanLevel(const eng::gles2::Image& image) {
+double meanLevel(const eng::media::Image& image) {
     double sum = 0;
     size_t count = 0;
     for (size_t i = 0; i < image.rgba.size(); i += 4) {
@@ -75,7 +75,7 @@ double meanLevel(const eng::gles2::Image& image) {
     return count ? sum / static_cast<double>(count) : 0.0;
 }
 
-size_t distinctColours(const eng::gles2::Image& image, size_t cap) {
+size_t distinctColours(const eng::media::Image& image, size_t cap) {
     std::set<Rgb> seen;
     for (size_t i = 0; i < image.rgba.size() && seen.size() < cap; i += 4)
         seen.insert({image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]});
@@ -110,7 +110,7 @@ void EngineOnSdl::advance(double seconds) {
         director_->mainLoop(1.0 / 60);
 }
 
-eng::gles2::Image EngineOnSdl::frame() {
+eng::media::Image EngineOnSdl::frame() {
     renderer_->draw(*director_);
     return renderer_->readFrame();
 }

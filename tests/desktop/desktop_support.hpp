@@ -8,8 +8,8 @@
 
 #include "engine/director.hpp"
 #include "engine/geometry.hpp"
-#include "engine/platform/gles2/image.hpp"
 #include "engine/platform/gles2/renderer.hpp"
+#include "engine/platform/media/image.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
 
 namespace casebook::desktop_test {
@@ -37,12 +37,12 @@ Rgb fillColour(const std::string& picture);
 
 // The share of the pixels in a rectangle of the image (pixels, y down, clipped to the image)
 // within `tolerance` of the colour in every channel.
-double shareOf(const eng::gles2::Image& image, Rgb colour, eng::Rect pixels, int tolerance = 8);
-double shareOf(const eng::gles2::Image& image, Rgb colour, int tolerance = 8);
+double shareOf(const eng::media::Image& image, Rgb colour, eng::Rect pixels, int tolerance = 8);
+double shareOf(const eng::media::Image& image, Rgb colour, int tolerance = 8);
 // The mean of all channels of all pixels, 0 to 255.
-double meanLevel(const eng::gles2::Image& image);
+double meanLevel(const eng::media::Image& image);
 // How many distinct colours the image has, up to `cap`.
-size_t distinctColours(const eng::gles2::Image& image, size_t cap = 64);
+size_t distinctColours(const eng::media::Image& image, size_t cap = 64);
 
 // The engine on the SDL platform with a window of `frame` pixels and the 1024x768 board, and a
 // renderer for it. Tear down in the order a host does: renderer, scenes, platform.
@@ -61,7 +61,7 @@ public:
     // Steps the director in frames of 1/60 s.
     void advance(double seconds);
     // Draws the frame and reads it back.
-    eng::gles2::Image frame();
+    eng::media::Image frame();
 
 private:
     ScratchFolder scratch_;

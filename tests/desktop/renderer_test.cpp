@@ -14,7 +14,7 @@
 namespace casebook::desktop_test {
 namespace {
 
-using eng::gles2::Image;
+using eng::media::Image;
 
 Rgb at(const Image& image, eng::Vec2 designPoint) {
     // A 1024x768 frame: one pixel per design point, y flipped.

@@ -178,7 +178,7 @@ const Renderer::Texture* Renderer::picture(std::string_view name) {
     if (found == pictures_.end()) {
         Texture texture;
         if (const auto bytes = assets_.read(name)) {
-            if (auto image = decodePng(*bytes)) {
+            if (auto image = media::decodePng(*bytes)) {
                 ++decoded_;
                 texture.pixels = std::move(*image);
                 texture.usable = true;

@@ -9,8 +9,8 @@
 
 #include "engine/assets.hpp"
 #include "engine/geometry.hpp"
-#include "engine/platform/gles2/image.hpp"
-#include "engine/platform/gles2/text.hpp"
+#include "engine/platform/media/image.hpp"
+#include "engine/platform/media/text.hpp"
 
 namespace eng {
 class Director;
@@ -20,6 +20,9 @@ class Label;
 }  // namespace eng
 
 namespace eng::gles2 {
+
+using media::Image;
+using media::TextRasterizer;
 
 // Draws what the director shows with OpenGL ES 2.0 into the current context: every visible node
 // in drawing order with its full transform, opacity and colour, then the fade through black.

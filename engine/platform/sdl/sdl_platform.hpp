@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/platform.hpp"
-#include "engine/platform/gles2/text.hpp"
+#include "engine/platform/media/text.hpp"
 #include "engine/platform/sdl/sdl_audio.hpp"
 
 struct SDL_Window;
@@ -80,7 +80,7 @@ private:
     std::unique_ptr<Store> store_;
     std::unique_ptr<Host> host_;
     SdlAudio audio_;
-    gles2::TextRasterizer text_;
+    media::TextRasterizer text_;
     bool video_ = false;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace eng::gles2 {
+namespace eng::media {
 
 // RGBA pixels, 8 bits a channel, rows from the top, straight (not premultiplied) alpha.
 struct Image {
@@ -24,4 +24,4 @@ std::optional<Image> decodePng(const std::vector<uint8_t>& bytes);
 std::optional<Image> readPng(const std::filesystem::path& file);
 bool writePng(const std::filesystem::path& file, const Image& image);
 
-}  // namespace eng::gles2
+}  // namespace eng::media

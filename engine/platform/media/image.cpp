@@ -1,4 +1,4 @@
-#include "engine/platform/gles2/image.hpp"
+#include "engine/platform/media/image.hpp"
 
 #include <png.h>
 
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <memory>
 
-namespace eng::gles2 {
+namespace eng::media {
 
 std::optional<Image> decodePng(const std::vector<uint8_t>& bytes) {
     png_image png{};
@@ -48,4 +48,4 @@ bool writePng(const std::filesystem::path& file, const Image& image) {
     return written;
 }
 
-}  // namespace eng::gles2
+}  // namespace eng::media
