@@ -47,6 +47,8 @@ public:
     // black the screen is, 0 to 1.
     const Scene* sceneOnScreen() const;
     float fadeDarkness() const;
+    // The scene a fade is replacing, until the fade ends; null otherwise.
+    const Scene* outgoingScene() const { return transition_.outgoing.get(); }
 
     // Freezes timers, actions and particles; touches, menus and audio go on.
     void pause() { paused_ = true; }

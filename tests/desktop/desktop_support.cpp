@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -27,6 +28,60 @@ ScratchFolder::~ScratchFolder() {
 
 fs::path assetDir() {
     return CASEBOOK_ASSET_DIR;
+}
+
+PackWith::PackWith(const std::map<std::string, std::vector<uint8_t>>& replaced) {
+    for (const auto& entry : fs::directory_iterator(assetDir())) {
+        const std::string name = entry.path().filename().string();
+        if (replaced.count(name)) continue;
+        fs::create_symlink(entry.path(), path() / name);
+    }
+    for (const auto& [name, bytes] : replaced) {
+        std::ofstream(path() / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+namespace {
+
+uint32_t crc32(const uint8_t* data, size_t size) {
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void appendChunk(std::vector<uint8_t>& file, const char* type, std::vector<uint8_t> data) {
+    auto be32 = [&](uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(static_cast<uint8_t>(value >> shift));
+    };
+    be32(static_cast<uint32_t>(data.size()));
+    const size_t typeAt = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    be32(crc32(file.data() + typeAt, file.size() - typeAt));
+}
+
+}  // namespace
+
+std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    for (const uint32_t side : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.push_back(static_cast<uint8_t>(side >> shift));
+    }
+    // 8-bit RGBA, deflate, adaptive filters, no interlace.
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    appendChunk(file, "IHDR", header);
+    appendChunk(file, "IDAT", {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    appendChunk(file, "IEND", {});
+    return file;
 }
 
 Rgb fillColour(const std::string& picture) {
@@ -82,10 +137,9 @@ size_t distinctColours(const eng::media::Image& image, size_t cap) {
     return seen.size();
 }
 
-EngineOnSdl::EngineOnSdl(eng::Size frame) {
+EngineOnSdl::EngineOnSdl(eng::Size frame, const fs::path& assets) {
     eng::resetMissingAssets();
-    platform_ =
-        std::make_unique<eng::sdl::SdlPlatform>(assetDir(), scratch_.path() / "store", frame);
+    platform_ = std::make_unique<eng::sdl::SdlPlatform>(assets, scratch_.path() / "store", frame);
     director_ = std::make_unique<eng::Director>(*platform_);
     if (!platform_->openDisplay(failure_)) return;
     director_->setOpenGLView(platform_->createGLView("Casebook"));

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/director.hpp"
 #include "engine/geometry.hpp"
@@ -32,6 +34,20 @@ private:
 // The built placeholder pack.
 std::filesystem::path assetDir();
 
+// A copy of the built pack (links to its files) in which some files hold other bytes.
+class PackWith {
+public:
+    explicit PackWith(const std::map<std::string, std::vector<uint8_t>>& replaced);
+    const std::filesystem::path& path() const { return folder_.path(); }
+
+private:
+    ScratchFolder folder_;
+};
+
+// A PNG file of a few bytes whose header claims `width` x `height` pixels: its header chunk and
+// an empty compressed stream, no pixels.
+std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height);
+
 // The colour most pixels of a picture of the pack have: a placeholder's flat fill.
 Rgb fillColour(const std::string& picture);
 
@@ -48,7 +64,8 @@ size_t distinctColours(const eng::media::Image& image, size_t cap = 64);
 // renderer for it. Tear down in the order a host does: renderer, scenes, platform.
 class EngineOnSdl {
 public:
-    explicit EngineOnSdl(eng::Size frame = {1024, 768});
+    explicit EngineOnSdl(eng::Size frame = {1024, 768},
+                         const std::filesystem::path& assets = assetDir());
     ~EngineOnSdl();
     EngineOnSdl(const EngineOnSdl&) = delete;
     EngineOnSdl& operator=(const EngineOnSdl&) = delete;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/log.hpp"
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
 #include "game/app/entry.hpp"
@@ -150,8 +152,8 @@ TEST_F(RendererTest, DrawsParticlesAroundTheirEmitter) {
 }
 
 // The game's title drawn, the context thrown away and a new one made, as the Android host does
-// on resume: the next frame is the same picture, from pictures that are not decoded again.
-TEST(RendererContext, ANewContextDrawsTheSamePicture) {
+// on resume: the pictures are decoded again from their files and the next frame is the same.
+TEST(RendererContext, ANewContextDecodesThePicturesAgainAndDrawsTheSamePicture) {
     EngineOnSdl engine({640, 480});
     ASSERT_EQ(engine.failure(), "");
     const std::unique_ptr<eng::Application> app = casebook::createApplication();
@@ -160,8 +162,8 @@ TEST(RendererContext, ANewContextDrawsTheSamePicture) {
 
     const Image before = engine.frame();
     ASSERT_GE(distinctColours(before), 8u);
-    const size_t decoded = engine.renderer().stats().decodedPictures;
-    ASSERT_GT(engine.renderer().stats().textures, 0u);
+    const eng::gles2::Renderer::Stats drawn = engine.renderer().stats();
+    ASSERT_GT(drawn.textures, 0u);
 
     engine.renderer().contextLost();
     ASSERT_TRUE(engine.platform().recreateContext()) << engine.platform().windowError();
@@ -174,8 +176,114 @@ TEST(RendererContext, ANewContextDrawsTheSamePicture) {
     for (size_t i = 0; i < before.rgba.size(); ++i)
         differing += std::abs(before.rgba[i] - after.rgba[i]) > 1 ? 1 : 0;
     EXPECT_EQ(differing, 0u);
-    EXPECT_EQ(engine.renderer().stats().decodedPictures, decoded);
-    EXPECT_GT(engine.renderer().stats().textures, 0u);
+    const eng::gles2::Renderer::Stats again = engine.renderer().stats();
+    EXPECT_EQ(again.decodedPictures, 2 * drawn.decodedPictures);
+    EXPECT_EQ(again.textures, drawn.textures);
+    EXPECT_EQ(again.pictureBytes, drawn.pictureBytes);
+}
+
+// A scene of the ten case boards (3 MiB of pixels each) replaced by a scene of one picture: its
+// textures stay while the fade shows it, then only as many as the allowance for recent pictures
+// holds; shown again, the ones let go are decoded again.
+TEST(RendererPictures, LiveWhileALiveSceneShowsThemAndBoundedAfterwards) {
+    EngineOnSdl engine;
+    ASSERT_EQ(engine.failure(), "");
+    auto boards = [] {
+        auto scene = std::make_unique<eng::Scene>();
+        for (int n = 1; n <= 10; ++n) {
+            scene->addChild(eng::Sprite::create("L" + std::to_string(n) + "_bg.png"))
+                ->setPosition(512, 384);
+        }
+        return scene;
+    };
+    constexpr size_t kBoard = 1024 * 768 * 4;
+    auto& director = engine.director();
+    const auto& renderer = engine.renderer();
+    director.runWithScene(boards());
+    engine.frame();
+    ASSERT_EQ(renderer.stats().decodedPictures, 10u);
+    EXPECT_EQ(renderer.stats().pictureBytes, 10 * kBoard);
+
+    auto titleOnly = std::make_unique<eng::Scene>();
+    titleOnly->addChild(eng::Sprite::create("tittle.png"))->setPosition(512, 384);
+    director.replaceScene(std::move(titleOnly));
+    for (int frame = 0; frame < 20; ++frame) {
+        director.mainLoop(1.0 / 60);
+        engine.frame();
+        ASSERT_TRUE(director.isInTransition());
+        EXPECT_GE(renderer.stats().pictureBytes, 10 * kBoard) << "frame " << frame;
+    }
+    engine.advance(0.5);
+    ASSERT_FALSE(director.isInTransition());
+    engine.frame();
+    const size_t title = 620 * 190 * 4;
+    const size_t kept = eng::gles2::Renderer::kRecentPictureBytes / kBoard;
+    EXPECT_EQ(renderer.stats().pictureBytes, kept * kBoard + title);
+
+    director.replaceScene(boards(), 0);
+    director.mainLoop(1.0 / 60);
+    const Image shown = engine.frame();
+    EXPECT_EQ(renderer.stats().decodedPictures, 10 + 1 + (10 - kept));
+    EXPECT_GT(shareOf(shown, fillColour("L10_bg.png")), 0.5);
+}
+
+// Missing-asset lines by name.
+class MissingLines final : public eng::LogSink {
+public:
+    MissingLines() { eng::setLogSink(this); }
+    ~MissingLines() override { eng::setLogSink(nullptr); }
+    void debug(std::string_view) override {}
+    void platform(eng::LogPriority, std::string_view, std::string_view) override {}
+    void missingAsset(std::string_view name, std::string_view why) override {
+        lines[std::string(name)].push_back(std::string(why));
+    }
+    std::map<std::string, std::vector<std::string>> lines;
+};
+
+struct TitleRun {
+    eng::gles2::Renderer::Stats stats;
+    eng::Size titleSize{-1, -1};
+    std::vector<std::string> titleLines;
+};
+
+TitleRun playTitle(const std::filesystem::path& pack) {
+    TitleRun run;
+    MissingLines missing;
+    EngineOnSdl engine({640, 480}, pack);
+    EXPECT_EQ(engine.failure(), "");
+    if (!engine.failure().empty()) return run;
+    const std::unique_ptr<eng::Application> app = casebook::createApplication();
+    app->applicationDidFinishLaunching();
+    for (int frame = 0; frame < 60; ++frame) {
+        engine.advance(1.0 / 60);
+        engine.frame();
+    }
+    engine.director().getRunningScene()->visitInDrawOrder([&](const eng::Node& node) {
+        if (node.pictureName() == "tittle.png") run.titleSize = node.contentSize();
+    });
+    run.stats = engine.renderer().stats();
+    run.titleLines = missing.lines["tittle.png"];
+    return run;
+}
+
+// The title's picture a file of a few bytes whose header claims a picture far over the cap: a
+// missing picture, a 0x0 node with one log line, and not a byte decoded for it.
+TEST(RendererPictures, APictureOverTheSizeCapIsMissingWithNothingAllocated) {
+    const TitleRun plain = playTitle(assetDir());
+    ASSERT_EQ(plain.titleSize, (eng::Size{620, 190}));
+    ASSERT_TRUE(plain.titleLines.empty());
+    for (const auto& [width, height] :
+         std::vector<std::pair<uint32_t, uint32_t>>{{32768, 32767}, {20000, 20000}, {16385, 1}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const PackWith pack({{"tittle.png", pngClaiming(width, height)}});
+        const TitleRun claimed = playTitle(pack.path());
+        EXPECT_EQ(claimed.titleSize, (eng::Size{0, 0}));
+        ASSERT_EQ(claimed.titleLines.size(), 1u);
+        EXPECT_NE(claimed.titleLines[0].find("more than 16384 a side"), std::string::npos)
+            << claimed.titleLines[0];
+        EXPECT_EQ(claimed.stats.decodedPictures + 1, plain.stats.decodedPictures);
+        EXPECT_EQ(claimed.stats.decodedBytes + 620 * 190 * 4, plain.stats.decodedBytes);
+    }
 }
 
 }  // namespace

@@ -69,6 +69,20 @@ uint8_t times(uint8_t a, uint8_t b) {
 
 }  // namespace
 
+// Whether any pixel can show a quad: some opacity, some area, and a part inside the frame.
+bool Renderer::showable(const Vertex (&v)[4]) {
+    if (v[0].a == 0) return false;
+    float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, v[i].x), maxX = std::max(maxX, v[i].x);
+        minY = std::min(minY, v[i].y), maxY = std::max(maxY, v[i].y);
+    }
+    if (maxX <= -1 || minX >= 1 || maxY <= -1 || minY >= 1) return false;
+    const float area =
+        (v[1].x - v[0].x) * (v[3].y - v[0].y) - (v[1].y - v[0].y) * (v[3].x - v[0].x);
+    return area != 0;
+}
+
 Renderer::Renderer(Assets& assets) : assets_(assets), text_(assets) {
     batch_.reserve(kBatchQuads * 4);
 }
@@ -99,6 +113,10 @@ bool Renderer::makeContextObjects() {
     uvAttr_ = glGetAttribLocation(program_, "a_uv");
     colourAttr_ = glGetAttribLocation(program_, "a_colour");
     samplerUniform_ = glGetUniformLocation(program_, "u_texture");
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    maxSide_ =
+        largest > 0 ? std::min(static_cast<uint32_t>(largest), kMaxPictureSide) : kMaxPictureSide;
 
     std::vector<GLushort> indices;
     indices.reserve(kBatchQuads * 6);
@@ -114,7 +132,7 @@ bool Renderer::makeContextObjects() {
                  GL_STATIC_DRAW);
     glGenBuffers(1, &vertexBuffer_);
 
-    Image white{1, 1, {255, 255, 255, 255}};
+    const Image white{1, 1, {255, 255, 255, 255}, true};
     white_ = upload(white);
     live_ = true;
     return true;
@@ -123,24 +141,21 @@ bool Renderer::makeContextObjects() {
 void Renderer::deleteContextObjects() {
     for (auto& [name, texture] : pictures_) {
         if (texture.name) glDeleteTextures(1, &texture.name);
-        texture.name = 0;
     }
     for (auto& [key, texture] : texts_) {
         if (texture.name) glDeleteTextures(1, &texture.name);
     }
-    texts_.clear();
     if (white_) glDeleteTextures(1, &white_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (program_) glDeleteProgram(program_);
-    white_ = vertexBuffer_ = indexBuffer_ = program_ = 0;
-    live_ = false;
+    contextLost();
 }
 
 void Renderer::contextLost() {
-    for (auto& [name, texture] : pictures_)
-        texture.name = 0;
+    pictures_.clear();
     texts_.clear();
+    sweptRunning_ = sweptOutgoing_ = nullptr;
     white_ = vertexBuffer_ = indexBuffer_ = program_ = 0;
     batch_.clear();
     live_ = false;
@@ -149,11 +164,16 @@ void Renderer::contextLost() {
 Renderer::Stats Renderer::stats() const {
     Stats stats;
     stats.decodedPictures = decoded_;
-    for (const auto& [name, texture] : pictures_)
-        stats.textures += texture.name ? 1 : 0;
+    stats.decodedBytes = decodedBytes_;
+    for (const auto& [name, texture] : pictures_) {
+        if (!texture.name) continue;
+        ++stats.textures;
+        stats.pictureBytes += texture.bytes;
+    }
     for (const auto& [key, texture] : texts_)
         stats.textures += texture.name ? 1 : 0;
     stats.drawCalls = drawCalls_;
+    stats.quads = quads_;
     return stats;
 }
 
@@ -169,7 +189,6 @@ uint32_t Renderer::upload(const Image& image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  image.rgba.data());
-    batchTexture_ = 0;  // the binding changed under the batch
     return name;
 }
 
@@ -178,23 +197,82 @@ const Renderer::Texture* Renderer::picture(std::string_view name) {
     if (found == pictures_.end()) {
         Texture texture;
         if (const auto bytes = assets_.read(name)) {
-            if (auto image = media::decodePng(*bytes)) {
+            media::Decoding decoding;
+            decoding.maxSide = maxSide_;
+            const auto image = media::decodePng(*bytes, &decoding);
+            decodedBytes_ += decoding.allocated;
+            if (image) {
                 ++decoded_;
-                texture.pixels = std::move(*image);
+                texture.name = upload(*image);
                 texture.usable = true;
+                texture.opaque = image->opaque;
+                texture.bytes = image->rgba.size();
             } else {
-                reportMissingAsset(name, "not a readable PNG picture");
+                reportMissingAsset(name, decoding.why);
             }
         }
-        found = pictures_.emplace(std::string(name), std::move(texture)).first;
+        // Drawn, so a live scene shows it.
+        texture.held = true;
+        found = pictures_.emplace(std::string(name), texture).first;
     }
     Texture& texture = found->second;
-    if (!texture.usable) return nullptr;
-    if (!texture.name) {
-        flush();
-        texture.name = upload(texture.pixels);
+    texture.lastDrawn = frameNumber_;
+    return texture.usable ? &texture : nullptr;
+}
+
+void Renderer::sweepPictures(const Director& director) {
+    const Scene* running = director.getRunningScene();
+    const Scene* outgoing = director.outgoingScene();
+    if (running == sweptRunning_ && outgoing == sweptOutgoing_) return;
+    sweptRunning_ = running;
+    sweptOutgoing_ = outgoing;
+
+    for (auto& [name, texture] : pictures_)
+        texture.held = false;
+    auto hold = [&](std::string_view name) {
+        if (const auto found = pictures_.find(name); found != pictures_.end()) {
+            found->second.held = true;
+        }
+    };
+    for (const Scene* scene : {running, outgoing}) {
+        if (!scene) continue;
+        scene->visitInDrawOrder([&](const Node& node) {
+            switch (node.kind()) {
+                case NodeKind::Sprite:
+                    hold(node.pictureName());
+                    return;
+                case NodeKind::Button: {
+                    const auto& item = static_cast<const MenuItemImage&>(node);
+                    hold(item.normalImage().pictureName());
+                    hold(item.pressedImage().pictureName());
+                    return;
+                }
+                case NodeKind::Particles:
+                    hold(static_cast<const ParticleSystem&>(node).config().texture);
+                    return;
+                default:
+                    return;
+            }
+        });
     }
-    return &texture;
+
+    // What no live scene shows stays while it fits the allowance, the most recently drawn first.
+    std::vector<decltype(pictures_)::iterator> idle;
+    for (auto it = pictures_.begin(); it != pictures_.end(); ++it) {
+        if (!it->second.held && it->second.usable) idle.push_back(it);
+    }
+    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) {
+        return a->second.lastDrawn > b->second.lastDrawn;
+    });
+    size_t kept = 0;
+    for (const auto& it : idle) {
+        if (kept + it->second.bytes <= kRecentPictureBytes) {
+            kept += it->second.bytes;
+            continue;
+        }
+        if (it->second.name) glDeleteTextures(1, &it->second.name);
+        pictures_.erase(it);
+    }
 }
 
 uint32_t Renderer::labelTexture(const Label& label, float pixelsPerPoint) {
@@ -207,24 +285,18 @@ uint32_t Renderer::labelTexture(const Label& label, float pixelsPerPoint) {
     auto found = texts_.find(key);
     if (found == texts_.end()) {
         TextTexture texture;
-        if (auto image = text_.render(label.font(), pixelSize, label.string())) {
-            texture.pixels = std::move(*image);
+        if (const auto image = text_.render(label.font(), pixelSize, label.string())) {
+            texture.name = upload(*image);
         }
-        found = texts_.emplace(std::move(key), std::move(texture)).first;
+        found = texts_.emplace(std::move(key), texture).first;
     }
-    TextTexture& texture = found->second;
-    texture.lastFrame = frameNumber_;
-    if (texture.pixels.width == 0) return 0;
-    if (!texture.name) {
-        flush();
-        texture.name = upload(texture.pixels);
-    }
-    return texture.name;
+    found->second.lastDrawn = frameNumber_;
+    return found->second.name;
 }
 
 void Renderer::dropUnusedText() {
     for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frameNumber_ - it->second.lastFrame > kTextFrames) {
+        if (frameNumber_ - it->second.lastDrawn > kTextFrames) {
             if (it->second.name) glDeleteTextures(1, &it->second.name);
             it = texts_.erase(it);
         } else {
@@ -238,16 +310,27 @@ Vec2 Renderer::toClip(Vec2 world) const {
             world.y * pointsToPixels_ * 2.0f / frame_.height - 1.0f};
 }
 
-void Renderer::push(uint32_t texture, const Vertex (&corners)[4]) {
-    if (texture != batchTexture_ || batch_.size() + 4 > kBatchQuads * 4) {
+void Renderer::push(uint32_t texture, bool blend, const Vertex (&corners)[4]) {
+    if (!showable(corners)) return;
+    if (texture != batchTexture_ || blend != batchBlends_ || batch_.size() + 4 > kBatchQuads * 4) {
         flush();
         batchTexture_ = texture;
+        batchBlends_ = blend;
     }
     batch_.insert(batch_.end(), std::begin(corners), std::end(corners));
+    ++quads_;
 }
 
 void Renderer::flush() {
     if (batch_.empty()) return;
+    if (batchBlends_ != blending_) {
+        if (batchBlends_) {
+            glEnable(GL_BLEND);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        blending_ = batchBlends_;
+    }
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)),
                  batch_.data(), GL_STREAM_DRAW);
@@ -257,11 +340,10 @@ void Renderer::flush() {
     batch_.clear();
 }
 
-void Renderer::quad(uint32_t texture, const Affine& world, Rect local, const uint8_t rgba[4]) {
-    const Vec2 corners[4] = {{local.minX(), local.minY()},
-                             {local.maxX(), local.minY()},
-                             {local.maxX(), local.maxY()},
-                             {local.minX(), local.maxY()}};
+void Renderer::quad(uint32_t texture, bool opaque, const Affine& world, Size size,
+                    const uint8_t rgba[4]) {
+    if (!(size.width > 0) || !(size.height > 0)) return;
+    const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
     // Picture rows run from the top, so the bottom edge samples v = 1.
     static constexpr float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     Vertex vertices[4];
@@ -269,25 +351,30 @@ void Renderer::quad(uint32_t texture, const Affine& world, Rect local, const uin
         const Vec2 clip = toClip(world.apply(corners[i]));
         vertices[i] = {clip.x, clip.y, uv[i][0], uv[i][1], rgba[0], rgba[1], rgba[2], rgba[3]};
     }
-    push(texture, vertices);
+    // An opaque picture at full opacity covers what is below it: blending would change nothing.
+    push(texture, !(opaque && rgba[3] == 255), vertices);
 }
 
 void Renderer::draw(const Director& director) {
     ++frameNumber_;
     drawCalls_ = 0;
+    quads_ = 0;
     const GLView* view = director.getOpenGLView();
     if (!view || !(view->frameSize().width > 0) || !(view->frameSize().height > 0)) return;
     frame_ = view->frameSize();
     pointsToPixels_ = view->scale();
     if (!live_ && !makeContextObjects()) return;
+    sweepPictures(director);
 
     glViewport(0, 0, static_cast<GLsizei>(frame_.width), static_cast<GLsizei>(frame_.height));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Nothing reads the depth or the stencil buffer.
+    glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
+    blending_ = true;
     // Colour blends with straight alpha; the frame's own alpha stays opaque, so a compositor
     // never shows the desktop through the window.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -317,7 +404,7 @@ void Renderer::draw(const Director& director) {
                                  {1, -1, 0, 0, 0, 0, 0, alpha},
                                  {1, 1, 0, 0, 0, 0, 0, alpha},
                                  {-1, 1, 0, 0, 0, 0, 0, alpha}};
-        push(white_, black);
+        push(white_, alpha < 255, black);
     }
     flush();
     dropUnusedText();
@@ -342,7 +429,7 @@ void Renderer::drawNode(const Node& node, const Affine& world) {
             if (!texture) return;
             const Color3B c = node.color();
             const uint8_t rgba[4] = {c.r, c.g, c.b, node.opacity()};
-            quad(texture->name, world, {{0, 0}, node.contentSize()}, rgba);
+            quad(texture->name, texture->opaque, world, node.contentSize(), rgba);
             return;
         }
         case NodeKind::Button: {
@@ -353,7 +440,7 @@ void Renderer::drawNode(const Node& node, const Affine& world) {
             const Color3B a = item.color(), b = image.color();
             const uint8_t rgba[4] = {times(a.r, b.r), times(a.g, b.g), times(a.b, b.b),
                                      item.opacity()};
-            quad(texture->name, world, {{0, 0}, image.contentSize()}, rgba);
+            quad(texture->name, texture->opaque, world, image.contentSize(), rgba);
             return;
         }
         case NodeKind::Label:
@@ -371,7 +458,7 @@ void Renderer::drawNode(const Node& node, const Affine& world) {
 }
 
 void Renderer::drawLabel(const Label& label, const Affine& world) {
-    if (label.string().empty() || label.contentSize().width <= 0) return;
+    if (label.string().empty() || label.contentSize().width <= 0 || label.opacity() == 0) return;
     // Rasterised at the size it covers on screen, so text stays sharp when the board is scaled.
     const float pixelsPerPoint = pointsToPixels_ * std::sqrt(std::fabs(world.determinant()));
     if (!(pixelsPerPoint > 0)) return;
@@ -379,7 +466,7 @@ void Renderer::drawLabel(const Label& label, const Affine& world) {
     if (!texture) return;
     const Color3B c = label.color();
     const uint8_t rgba[4] = {c.r, c.g, c.b, label.opacity()};
-    quad(texture, world, {{0, 0}, label.contentSize()}, rgba);
+    quad(texture, false, world, label.contentSize(), rgba);
 }
 
 void Renderer::drawParticles(const ParticleSystem& system, const Affine& world) {
@@ -405,7 +492,7 @@ void Renderer::drawParticles(const ParticleSystem& system, const Affine& world) 
                 world.apply({p.position.x + side[i][0] * half, p.position.y + side[i][1] * half}));
             vertices[i] = {clip.x, clip.y, uv[i][0], uv[i][1], r, g, b, a};
         }
-        push(texture->name, vertices);
+        push(texture->name, !(texture->opaque && a == 255), vertices);
     }
 }
 
