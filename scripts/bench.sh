@@ -13,3 +13,5 @@ bench=build/default/bench
 for b in "$bench"/desktop/*bench*; do
     if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi
 done
+# The desktop host's peak memory, scripted on the offscreen driver.
+if [ -x "$bench/desktop/casebook-desktop-memory" ]; then "$bench/desktop/casebook-desktop-memory"; fi
