@@ -11,22 +11,24 @@
 namespace eng {
 
 std::optional<std::filesystem::path> Assets::locate(std::string_view name) const {
-    // Names come from the game's own tables, but a name that could leave the pack folder is
-    // refused all the same.
-    const std::filesystem::path relative(name);
-    bool inside = !name.empty() && relative.is_relative();
-    for (const auto& part : relative) {
-        if (part == "..") inside = false;
+    auto known = requested_.find(name);
+    if (known == requested_.end()) {
+        // Names come from the game's own tables, but a name that could leave the pack folder is
+        // refused all the same.
+        const std::filesystem::path relative(name);
+        bool inside = !name.empty() && relative.is_relative();
+        for (const auto& part : relative) {
+            if (part == "..") inside = false;
+        }
+        std::error_code error;
+        const bool found = inside && std::filesystem::is_regular_file(root_ / relative, error);
+        known = requested_.emplace(std::string(name), found).first;
     }
-    std::error_code error;
-    const auto path = root_ / relative;
-    const bool found = inside && std::filesystem::is_regular_file(path, error);
-    requested_.insert_or_assign(std::string(name), found);
-    if (!found) {
+    if (!known->second) {
         reportMissingAsset(name, "no such file in " + root_.string());
         return std::nullopt;
     }
-    return path;
+    return root_ / std::filesystem::path(name);
 }
 
 std::optional<std::vector<uint8_t>> Assets::read(std::string_view name) const {

@@ -25,7 +25,8 @@ public:
     explicit Assets(std::filesystem::path root) : root_(std::move(root)) {}
 
     const std::filesystem::path& root() const { return root_; }
-    // The full path of a file, or nothing (logged once) when it does not exist.
+    // The full path of a file, or nothing (logged once) when it does not exist. The answer for a
+    // name is remembered: the pack does not change while the game runs.
     std::optional<std::filesystem::path> locate(std::string_view name) const;
     std::optional<std::vector<uint8_t>> read(std::string_view name) const;
     // As locate, but also nothing (logged once) when the file does not start as a file of the

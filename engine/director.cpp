@@ -25,6 +25,16 @@ Director::~Director() {
     if (gDirector == this) gDirector = nullptr;
 }
 
+std::shared_ptr<const EmitterConfig> Director::emitterConfig(std::string_view file) {
+    auto known = emitterConfigs_.find(file);
+    if (known == emitterConfigs_.end()) {
+        known =
+            emitterConfigs_.emplace(std::string(file), loadEmitterConfig(platform_.assets(), file))
+                .first;
+    }
+    return known->second;
+}
+
 Director* Director::getInstance() {
     return gDirector;
 }

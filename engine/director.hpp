@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/actions.hpp"
@@ -15,6 +18,7 @@ namespace eng {
 
 class ParticleSystem;
 class Platform;
+struct EmitterConfig;
 
 // Runs one scene at a time, replaces it through a fade, and drives time and touches. The host
 // owns the director and calls mainLoop once a frame; game code reaches it with getInstance().
@@ -82,6 +86,8 @@ public:
     }
 
     void addParticleSystem(ParticleSystem* system) { particles_.push_back(system); }
+    // The parsed emitter file, read and parsed the first time an effect asks for it.
+    std::shared_ptr<const EmitterConfig> emitterConfig(std::string_view file);
     void removeParticleSystem(ParticleSystem* system) { std::erase(particles_, system); }
 
 private:
@@ -102,6 +108,7 @@ private:
     ActionManager actions_;
     EventDispatcher events_;
     std::vector<ParticleSystem*> particles_;
+    std::map<std::string, std::shared_ptr<const EmitterConfig>, std::less<>> emitterConfigs_;
     std::unique_ptr<GLView> view_;
     std::unique_ptr<Scene> running_;
     std::unique_ptr<Scene> pending_;

@@ -131,6 +131,19 @@ TEST_F(EngineTest, AParticleEffectFromAMissingFileEmitsNothing) {
     EXPECT_TRUE(present->isActive());
 }
 
+// A sparkle per find: the file is read and parsed for the first effect only, and every effect of
+// it shares what was parsed, even once the file has changed on disk.
+TEST_F(EngineTest, AnEffectFileIsReadAndParsedOnce) {
+    RecordingLayer* layer = engine().runScene();
+    auto* first = layer->addChild(eng::ParticleSystem::create(kParticleFile));
+    writeFile(engine().assetDir() / kParticleFile, "not a property list");
+    auto* second = layer->addChild(eng::ParticleSystem::create(kParticleFile));
+    EXPECT_EQ(&first->config(), &second->config());
+    engine().advance(0.5);
+    EXPECT_FALSE(second->particles().empty());
+    EXPECT_TRUE(engine().log.missing.empty());
+}
+
 TEST_F(EngineTest, AMissingSoundPlaysNothingAndIsLoggedOnce) {
     auto& audio = eng::platform().audio();
     audio.playEffect("nowhere.wav");
