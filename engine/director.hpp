@@ -42,8 +42,9 @@ public:
     void runWithScene(std::unique_ptr<Scene> scene);
     // Replaces the running scene through a fade through black. The request starts when the
     // current callback returns; a later request in the same callback replaces it. The outgoing
-    // scene stops running when the fade starts, is drawn until the fade is dark, and is
-    // destroyed after the fade. No touch reaches any scene during the fade.
+    // scene stops running when the fade starts (its timers and listeners freeze), is drawn with
+    // its actions and particles moving until the fade is dark, and is destroyed after the fade.
+    // No touch reaches any scene during the fade.
     void replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds = 0.5f);
     Scene* getRunningScene() const { return running_.get(); }
     bool isInTransition() const { return static_cast<bool>(transition_.outgoing); }
