@@ -86,6 +86,14 @@ std::string launchToSelect() {
     return script + "wait 3\ntap-picture \"Main_PLAY.png\"\nwait 1\nexpect-scene LevelScene\n";
 }
 
+std::string caseOneMidSearch() {
+    std::string script = readScript("case1_open.sim").value_or("");
+    for (int k = 1; k <= 6; ++k) {
+        script += "tap-picture \"L1_object_0" + std::to_string(k) + ".png\"\n";
+    }
+    return script + "tap-picture \"full_hint_dragon_eye.png\"\nframes 3\n";
+}
+
 bool casePlayable(int caseNumber) {
     return caseSceneFactory(caseNumber) != nullptr && caseScript(caseNumber, "search") &&
            caseScript(caseNumber, "arrest_right");

@@ -42,6 +42,11 @@ std::string openCaseFromSelect(int caseNumber);
 // From launch to the level select, with every case open.
 std::string launchToSelect();
 
+// From launch to case 1 with group 1 found in one burst and the hint used: a sparkle on each
+// thumbnail, the clue's pulse and sparkle and the hint's sparkle on the next object, all running.
+// The busiest frames of the game.
+std::string caseOneMidSearch();
+
 // Whether case N can be played through: its scene is in the build and its search and right
 // arrest are scripted (the puzzle too, for a case with a puzzle scene).
 bool casePlayable(int caseNumber);

@@ -275,8 +275,8 @@ void Renderer::sweepPictures(const Director& director) {
     }
 }
 
-uint32_t Renderer::labelTexture(const Label& label, float pixelsPerPoint) {
-    const float pixelSize = std::clamp(std::round(label.fontSize() * pixelsPerPoint), 1.0f, 512.0f);
+uint32_t Renderer::labelTexture(const Label& label, float pixelsPerPoint, float& pixelSize) {
+    pixelSize = std::clamp(std::round(label.fontSize() * pixelsPerPoint), 1.0f, 512.0f);
     std::string key = label.font();
     key += '\0';
     key += std::to_string(static_cast<int>(pixelSize));
@@ -310,7 +310,9 @@ Vec2 Renderer::toClip(Vec2 world) const {
             world.y * pointsToPixels_ * 2.0f / frame_.height - 1.0f};
 }
 
-void Renderer::push(uint32_t texture, bool blend, const Vertex (&corners)[4]) {
+void Renderer::push(const QuadSource& source, uint32_t texture, bool blend,
+                    const Vertex (&corners)[4]) {
+    if (observer_) observer_(source, corners);
     if (!showable(corners)) return;
     if (texture != batchTexture_ || blend != batchBlends_ || batch_.size() + 4 > kBatchQuads * 4) {
         flush();
@@ -340,8 +342,8 @@ void Renderer::flush() {
     batch_.clear();
 }
 
-void Renderer::quad(uint32_t texture, bool opaque, const Affine& world, Size size,
-                    const uint8_t rgba[4]) {
+void Renderer::quad(const QuadSource& source, uint32_t texture, bool opaque, const Affine& world,
+                    Size size, const uint8_t rgba[4]) {
     if (!(size.width > 0) || !(size.height > 0)) return;
     const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
     // Picture rows run from the top, so the bottom edge samples v = 1.
@@ -352,7 +354,7 @@ void Renderer::quad(uint32_t texture, bool opaque, const Affine& world, Size siz
         vertices[i] = {clip.x, clip.y, uv[i][0], uv[i][1], rgba[0], rgba[1], rgba[2], rgba[3]};
     }
     // An opaque picture at full opacity covers what is below it: blending would change nothing.
-    push(texture, !(opaque && rgba[3] == 255), vertices);
+    push(source, texture, !(opaque && rgba[3] == 255), vertices);
 }
 
 void Renderer::draw(const Director& director) {
@@ -404,7 +406,7 @@ void Renderer::draw(const Director& director) {
                                  {1, -1, 0, 0, 0, 0, 0, alpha},
                                  {1, 1, 0, 0, 0, 0, 0, alpha},
                                  {-1, 1, 0, 0, 0, 0, 0, alpha}};
-        push(white_, alpha < 255, black);
+        push({}, white_, alpha < 255, black);
     }
     flush();
     dropUnusedText();
@@ -429,7 +431,8 @@ void Renderer::drawNode(const Node& node, const Affine& world) {
             if (!texture) return;
             const Color3B c = node.color();
             const uint8_t rgba[4] = {c.r, c.g, c.b, node.opacity()};
-            quad(texture->name, texture->opaque, world, node.contentSize(), rgba);
+            quad({node.pictureName()}, texture->name, texture->opaque, world, node.contentSize(),
+                 rgba);
             return;
         }
         case NodeKind::Button: {
@@ -440,7 +443,8 @@ void Renderer::drawNode(const Node& node, const Affine& world) {
             const Color3B a = item.color(), b = image.color();
             const uint8_t rgba[4] = {times(a.r, b.r), times(a.g, b.g), times(a.b, b.b),
                                      item.opacity()};
-            quad(texture->name, texture->opaque, world, image.contentSize(), rgba);
+            quad({image.pictureName()}, texture->name, texture->opaque, world, image.contentSize(),
+                 rgba);
             return;
         }
         case NodeKind::Label:
@@ -462,11 +466,12 @@ void Renderer::drawLabel(const Label& label, const Affine& world) {
     // Rasterised at the size it covers on screen, so text stays sharp when the board is scaled.
     const float pixelsPerPoint = pointsToPixels_ * std::sqrt(std::fabs(world.determinant()));
     if (!(pixelsPerPoint > 0)) return;
-    const uint32_t texture = labelTexture(label, pixelsPerPoint);
+    float pixelSize = 0;
+    const uint32_t texture = labelTexture(label, pixelsPerPoint, pixelSize);
     if (!texture) return;
     const Color3B c = label.color();
     const uint8_t rgba[4] = {c.r, c.g, c.b, label.opacity()};
-    quad(texture, false, world, label.contentSize(), rgba);
+    quad({{}, &label, pixelSize}, texture, false, world, label.contentSize(), rgba);
 }
 
 void Renderer::drawParticles(const ParticleSystem& system, const Affine& world) {
@@ -492,7 +497,7 @@ void Renderer::drawParticles(const ParticleSystem& system, const Affine& world) 
                 world.apply({p.position.x + side[i][0] * half, p.position.y + side[i][1] * half}));
             vertices[i] = {clip.x, clip.y, uv[i][0], uv[i][1], r, g, b, a};
         }
-        push(texture->name, !(texture->opaque && a == 255), vertices);
+        push({config.texture}, texture->name, !(texture->opaque && a == 255), vertices);
     }
 }
 

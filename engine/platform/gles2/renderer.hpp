@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,23 @@ public:
     // names are forgotten, not deleted, and the next draw decodes and makes them again.
     void contextLost();
 
+    struct Vertex {
+        float x, y, u, v;  // clip space; texture coordinates from the picture's top
+        uint8_t r, g, b, a;
+    };
+    // What a quad shows: a picture of the pack, a label's text rasterised at `labelPixels`, or
+    // (neither) plain white, as the fade.
+    struct QuadSource {
+        std::string_view picture;
+        const Label* label = nullptr;
+        float labelPixels = 0;
+    };
+    // Sees every quad a frame asks for, drawn or skipped, in drawing order, with its corners
+    // (bottom-left, bottom-right, top-right, top-left): for tools that draw the same frame
+    // another way.
+    using QuadObserver = std::function<void(const QuadSource&, const Vertex (&)[4])>;
+    void observeQuads(QuadObserver observer) { observer_ = std::move(observer); }
+
     struct Stats {
         size_t decodedPictures = 0;  // PNG decodes since the start
         size_t decodedBytes = 0;     // pixel bytes allocated for decoding, failed decodes too
@@ -75,23 +93,20 @@ private:
         uint32_t name = 0;
         uint64_t lastDrawn = 0;
     };
-    struct Vertex {
-        float x, y, u, v;
-        uint8_t r, g, b, a;
-    };
-
     bool makeContextObjects();
     void deleteContextObjects();
     const Texture* picture(std::string_view name);
     uint32_t upload(const Image& image);
-    uint32_t labelTexture(const Label& label, float pixelsPerPoint);
+    // `pixelSize` receives the size the text is rasterised at.
+    uint32_t labelTexture(const Label& label, float pixelsPerPoint, float& pixelSize);
     void visit(const Node& node, const Affine& parent);
     void drawNode(const Node& node, const Affine& world);
     void drawParticles(const ParticleSystem& system, const Affine& world);
     void drawLabel(const Label& label, const Affine& world);
-    void quad(uint32_t texture, bool opaque, const Affine& world, Size size, const uint8_t rgba[4]);
+    void quad(const QuadSource& source, uint32_t texture, bool opaque, const Affine& world,
+              Size size, const uint8_t rgba[4]);
     static bool showable(const Vertex (&corners)[4]);
-    void push(uint32_t texture, bool blend, const Vertex (&corners)[4]);
+    void push(const QuadSource& source, uint32_t texture, bool blend, const Vertex (&corners)[4]);
     void flush();
     Vec2 toClip(Vec2 world) const;
     void sweepPictures(const Director& director);
@@ -99,6 +114,7 @@ private:
 
     Assets& assets_;
     media::TextRasterizer text_;
+    QuadObserver observer_;
     std::map<std::string, Texture, std::less<>> pictures_;
     std::map<std::string, TextTexture, std::less<>> texts_;
     // The live scenes at the last sweep; a change sweeps again.
