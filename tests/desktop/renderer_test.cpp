@@ -140,6 +140,49 @@ TEST_F(RendererTest, DrawsLabelsFromTheirFontInsideTheirBox) {
                 box.width * box.height * 0.02 + 4);
 }
 
+// An opaque band across the frame's width (a case's bottom bar) hides what was drawn under it
+// before: that is cut from the frame, with the same pixels. A band one pixel short of the width
+// hides nothing.
+TEST_F(RendererTest, WhatAnOpaqueBandAcrossTheFrameHidesIsLeftOut) {
+    const Rgb board = fillColour("L10_bg.png"), title = fillColour("tittle.png"),
+              play = fillColour("Main_PLAY.png"), band = fillColour("L1_bg.png");
+    // The band's right border, as its last column shows it.
+    const auto bandPicture = eng::media::readPng(assetDir() / "L1_bg.png");
+    ASSERT_TRUE(bandPicture);
+    const uint8_t* border = bandPicture->pixel(1023, 384);
+    const Rgb bandEdge{border[0], border[1], border[2]};
+    Rgb halfPlayOverTitle;
+    for (size_t k = 0; k < 3; ++k)
+        halfPlayOverTitle[k] = static_cast<uint8_t>((play[k] * 128 + title[k] * 127) / 255);
+    for (const float across : {1024.0f, 1023.0f}) {
+        SCOPED_TRACE("band " + std::to_string(across) + " pixels across");
+        auto scene = std::make_unique<eng::Scene>();
+        auto add = [&](const char* picture, float x, float y) {
+            auto* sprite = scene->addChild(eng::Sprite::create(picture));
+            sprite->setPosition(x, y);
+            return sprite;
+        };
+        add("L10_bg.png", 522, 384);  // its right border off the frame
+        add("tittle.png", 512, 200);
+        add("Main_PLAY.png", 512, 150)->setOpacity(128);
+        add("next.png", 800, 90);  // wholly under the band
+        eng::Sprite* bar = add("L1_bg.png", 0, 96);
+        bar->setAnchorPoint({0, 0.5f});
+        bar->setScale(across / 1024, 0.25f);
+        engine_.director().runWithScene(std::move(scene));
+        engine_.director().mainLoop(0);
+        const Image frame = engine_.frame();
+
+        expectNear(at(frame, {512, 250}), title, "the title above the band");
+        expectNear(at(frame, {512, 195}), halfPlayOverTitle, "PLAY above the band");
+        expectNear(at(frame, {512, 100}), band, "the band");
+        expectNear(at(frame, {800, 90}), band, "under the band");
+        expectNear(at(frame, {100, 300}), board, "the board");
+        expectNear(at(frame, {1023, 100}), across == 1024 ? bandEdge : board, "the last column");
+        EXPECT_EQ(engine_.renderer().stats().quads, across == 1024 ? 4u : 5u);
+    }
+}
+
 TEST_F(RendererTest, DrawsParticlesAroundTheirEmitter) {
     auto scene = std::make_unique<eng::Scene>();
     auto* sparkles = scene->addChild(eng::ParticleSystem::create("bg.plist"));

@@ -20,16 +20,22 @@ constexpr size_t kBatchQuads = 4096;
 // one every second.
 constexpr uint64_t kTextFrames = 120;
 
+// Each shader comes with the vertex colour (COLOURED) and without, for quads in white at full
+// opacity, which would multiply by one.
 constexpr const char* kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_uv;
-attribute vec4 a_colour;
 varying vec2 v_uv;
+#ifdef COLOURED
+attribute vec4 a_colour;
 varying vec4 v_colour;
+#endif
 void main() {
     gl_Position = vec4(a_position, 0.0, 1.0);
     v_uv = a_uv;
+#ifdef COLOURED
     v_colour = a_colour;
+#endif
 }
 )";
 
@@ -37,15 +43,24 @@ constexpr const char* kFragmentShader = R"(
 precision mediump float;
 uniform sampler2D u_texture;
 varying vec2 v_uv;
+#ifdef COLOURED
 varying vec4 v_colour;
+#endif
 void main() {
+#ifdef COLOURED
     gl_FragColor = texture2D(u_texture, v_uv) * v_colour;
+#else
+    gl_FragColor = texture2D(u_texture, v_uv);
+#endif
 }
 )";
 
-GLuint compile(GLenum type, const char* source) {
+enum Attribute : GLuint { kPosition = 0, kUv = 1, kColour = 2 };
+
+GLuint compile(GLenum type, const char* source, bool coloured) {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {coloured ? "#define COLOURED\n" : "", source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -91,28 +106,44 @@ Renderer::~Renderer() {
     if (live_) deleteContextObjects();
 }
 
+GLuint Renderer::link(bool coloured) {
+    const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader, coloured);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader, coloured);
+    GLuint program = 0;
+    if (vertex && fragment) {
+        program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        // Both programs read the same vertex arrays.
+        glBindAttribLocation(program, kPosition, "a_position");
+        glBindAttribLocation(program, kUv, "a_uv");
+        glBindAttribLocation(program, kColour, "a_colour");
+        glLinkProgram(program);
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            platformLog(LogPriority::Error, "renderer", "a shader program does not link");
+            glDeleteProgram(program);
+            program = 0;
+        } else {
+            glUseProgram(program);
+            glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+        }
+    }
+    if (vertex) glDeleteShader(vertex);
+    if (fragment) glDeleteShader(fragment);
+    return program;
+}
+
 bool Renderer::makeContextObjects() {
-    const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vertex || !fragment) return false;
-    program_ = glCreateProgram();
-    glAttachShader(program_, vertex);
-    glAttachShader(program_, fragment);
-    glLinkProgram(program_);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        platformLog(LogPriority::Error, "renderer", "the shader program does not link");
-        glDeleteProgram(program_);
-        program_ = 0;
+    program_ = link(true);
+    plainProgram_ = link(false);
+    if (!program_ || !plainProgram_) {
+        if (program_) glDeleteProgram(program_);
+        if (plainProgram_) glDeleteProgram(plainProgram_);
+        program_ = plainProgram_ = 0;
         return false;
     }
-    positionAttr_ = glGetAttribLocation(program_, "a_position");
-    uvAttr_ = glGetAttribLocation(program_, "a_uv");
-    colourAttr_ = glGetAttribLocation(program_, "a_colour");
-    samplerUniform_ = glGetUniformLocation(program_, "u_texture");
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     maxSide_ =
@@ -149,6 +180,7 @@ void Renderer::deleteContextObjects() {
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (program_) glDeleteProgram(program_);
+    if (plainProgram_) glDeleteProgram(plainProgram_);
     contextLost();
 }
 
@@ -156,8 +188,9 @@ void Renderer::contextLost() {
     pictures_.clear();
     texts_.clear();
     sweptRunning_ = sweptOutgoing_ = nullptr;
-    white_ = vertexBuffer_ = indexBuffer_ = program_ = 0;
+    white_ = vertexBuffer_ = indexBuffer_ = program_ = plainProgram_ = 0;
     batch_.clear();
+    items_.clear();
     live_ = false;
 }
 
@@ -314,17 +347,97 @@ void Renderer::push(const QuadSource& source, uint32_t texture, bool blend,
                     const Vertex (&corners)[4]) {
     if (observer_) observer_(source, corners);
     if (!showable(corners)) return;
-    if (texture != batchTexture_ || blend != batchBlends_ || batch_.size() + 4 > kBatchQuads * 4) {
-        flush();
-        batchTexture_ = texture;
-        batchBlends_ = blend;
+    Item item{texture, blend, false, 0, 0, {corners[0], corners[1], corners[2], corners[3]}};
+    item.plain = std::all_of(std::begin(corners), std::end(corners),
+                             [](const Vertex& v) { return (v.r & v.g & v.b & v.a) == 255; });
+    items_.push_back(item);
+}
+
+void Renderer::narrowByBand(const Item& item, int& below, int& above) const {
+    // An upright rectangle across the frame's whole width, drawn unblended, writes every pixel
+    // of the rows it covers: what was drawn there before cannot show.
+    const Vertex* v = item.corners;
+    if (item.blend || v[0].x != v[3].x || v[1].x != v[2].x || v[0].y != v[1].y ||
+        v[2].y != v[3].y) {
+        return;
     }
-    batch_.insert(batch_.end(), std::begin(corners), std::end(corners));
-    ++quads_;
+    // In pixels of the frame. Only pixel centres inside by more than the GL's snapping of a
+    // vertex (1/256 of a pixel at most) count as covered.
+    constexpr float kMargin = 1.0f / 64;
+    const float width = frame_.width, height = frame_.height;
+    auto pixels = [](float clip, float size) { return (clip + 1) / 2 * size; };
+    const float left = pixels(std::min(v[0].x, v[1].x), width);
+    const float right = pixels(std::max(v[0].x, v[1].x), width);
+    const float bottom = pixels(std::min(v[0].y, v[2].y), height);
+    const float top = pixels(std::max(v[0].y, v[2].y), height);
+    if (left > 0.5f - kMargin || right < width - 0.5f + kMargin) return;
+    if (bottom <= 0.5f - kMargin) {
+        // Rows r with r + 0.5 < top.
+        below = std::max(below, static_cast<int>(std::ceil(top - 0.5f - kMargin)));
+    }
+    if (top >= height - 0.5f + kMargin) {
+        // Rows r with r + 0.5 > bottom.
+        above = std::min(above, static_cast<int>(std::floor(bottom - 0.5f + kMargin)) + 1);
+    }
+}
+
+void Renderer::submit() {
+    const int height = static_cast<int>(frame_.height);
+    // From the last quad back: the rows below `below` and from `above` up are written over
+    // by a later quad.
+    int below = 0, above = height;
+    for (auto item = items_.rbegin(); item != items_.rend(); ++item) {
+        item->fromRow = below;
+        item->toRow = above;
+        narrowByBand(*item, below, above);
+    }
+    if (below < above) {
+        scissor(below, above);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    for (const Item& item : items_) {
+        float low = item.corners[0].y, high = low;
+        for (const Vertex& v : item.corners)
+            low = std::min(low, v.y), high = std::max(high, v.y);
+        if ((high + 1) / 2 * frame_.height <= static_cast<float>(item.fromRow) ||
+            (low + 1) / 2 * frame_.height >= static_cast<float>(item.toRow)) {
+            continue;  // every row it touches is written over later
+        }
+        if (item.texture != batchTexture_ || item.blend != batchBlends_ ||
+            item.plain != batchPlain_ || item.fromRow != batchFrom_ || item.toRow != batchTo_ ||
+            batch_.size() + 4 > kBatchQuads * 4) {
+            flush();
+            batchTexture_ = item.texture;
+            batchBlends_ = item.blend;
+            batchPlain_ = item.plain;
+            batchFrom_ = item.fromRow;
+            batchTo_ = item.toRow;
+        }
+        batch_.insert(batch_.end(), std::begin(item.corners), std::end(item.corners));
+        ++quads_;
+    }
+    flush();
+    items_.clear();
+}
+
+void Renderer::scissor(int fromRow, int toRow) {
+    const bool whole = fromRow <= 0 && toRow >= static_cast<int>(frame_.height);
+    if (whole != !scissoring_) {
+        if (whole) {
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            glEnable(GL_SCISSOR_TEST);
+        }
+        scissoring_ = !whole;
+    }
+    if (!whole) {
+        glScissor(0, fromRow, static_cast<GLsizei>(frame_.width), toRow - fromRow);
+    }
 }
 
 void Renderer::flush() {
     if (batch_.empty()) return;
+    scissor(batchFrom_, batchTo_);
     if (batchBlends_ != blending_) {
         if (batchBlends_) {
             glEnable(GL_BLEND);
@@ -332,6 +445,11 @@ void Renderer::flush() {
             glDisable(GL_BLEND);
         }
         blending_ = batchBlends_;
+    }
+    const GLuint program = batchPlain_ ? plainProgram_ : program_;
+    if (program != usedProgram_) {
+        glUseProgram(program);
+        usedProgram_ = program;
     }
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)),
@@ -372,29 +490,29 @@ void Renderer::draw(const Director& director) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    scissoring_ = false;
+    // Nothing reads the depth or the stencil buffer; of the colour buffer, only the rows that
+    // no quad of the frame writes over are cleared.
     glClearColor(0, 0, 0, 1);
-    // Nothing reads the depth or the stencil buffer.
-    glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
     blending_ = true;
     // Colour blends with straight alpha; the frame's own alpha stays opaque, so a compositor
     // never shows the desktop through the window.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
-    glUseProgram(program_);
-    glUniform1i(samplerUniform_, 0);
+    usedProgram_ = 0;
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(static_cast<GLuint>(positionAttr_));
-    glEnableVertexAttribArray(static_cast<GLuint>(uvAttr_));
-    glEnableVertexAttribArray(static_cast<GLuint>(colourAttr_));
-    glVertexAttribPointer(static_cast<GLuint>(positionAttr_), 2, GL_FLOAT, GL_FALSE, stride,
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kUv);
+    glEnableVertexAttribArray(kColour);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(static_cast<GLuint>(uvAttr_), 2, GL_FLOAT, GL_FALSE, stride,
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(static_cast<GLuint>(colourAttr_), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+    glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
     batchTexture_ = 0;
 
@@ -408,7 +526,7 @@ void Renderer::draw(const Director& director) {
                                  {-1, 1, 0, 0, 0, 0, 0, alpha}};
         push({}, white_, alpha < 255, black);
     }
-    flush();
+    submit();
     dropUnusedText();
 }
 

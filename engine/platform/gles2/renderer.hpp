@@ -29,6 +29,12 @@ using media::Image;
 // in drawing order with its full transform, opacity and colour, then the fade through black.
 // The host makes a context current before every call.
 //
+// A frame's quads are gathered and drawn at its end, with the GL doing no work that cannot
+// change a pixel: a quad without opacity, without area or outside the frame is left out, and so
+// is what an opaque band drawn later across the frame's width (a bottom bar, a backdrop) covers;
+// only the rows that no quad writes over are cleared; an opaque picture at full opacity is drawn
+// without blending, and a quad in white at full opacity without the colour multiply.
+//
 // Pictures are decoded from their files when first drawn and kept only as GL textures. A texture
 // lives while a node of the running or the outgoing scene shows it (visible or not); once no live
 // scene does, it stays among the recently used ones, which are let go, least recently drawn
@@ -93,6 +99,7 @@ private:
         uint32_t name = 0;
         uint64_t lastDrawn = 0;
     };
+    static uint32_t link(bool coloured);
     bool makeContextObjects();
     void deleteContextObjects();
     const Texture* picture(std::string_view name);
@@ -107,6 +114,17 @@ private:
               Size size, const uint8_t rgba[4]);
     static bool showable(const Vertex (&corners)[4]);
     void push(const QuadSource& source, uint32_t texture, bool blend, const Vertex (&corners)[4]);
+    // A quad of the frame, and the rows (from the bottom) where it can show.
+    struct Item {
+        uint32_t texture;
+        bool blend;
+        bool plain;  // white at full opacity
+        int fromRow, toRow;
+        Vertex corners[4];
+    };
+    void narrowByBand(const Item& item, int& below, int& above) const;
+    void submit();
+    void scissor(int fromRow, int toRow);
     void flush();
     Vec2 toClip(Vec2 world) const;
     void sweepPictures(const Director& director);
@@ -121,18 +139,23 @@ private:
     const Scene* sweptRunning_ = nullptr;
     const Scene* sweptOutgoing_ = nullptr;
 
-    bool live_ = false;  // the GL objects below exist in the current context
-    uint32_t program_ = 0;
+    bool live_ = false;          // the GL objects below exist in the current context
+    uint32_t program_ = 0;       // texture times the vertex colour
+    uint32_t plainProgram_ = 0;  // the texture alone, for white at full opacity
+    uint32_t usedProgram_ = 0;
     uint32_t vertexBuffer_ = 0;
     uint32_t indexBuffer_ = 0;
     uint32_t white_ = 0;
-    int positionAttr_ = -1, uvAttr_ = -1, colourAttr_ = -1, samplerUniform_ = -1;
     uint32_t maxSide_ = kMaxPictureSide;  // the GL's largest texture, within the picture cap
 
+    std::vector<Item> items_;  // the frame so far, drawn at its end
     std::vector<Vertex> batch_;
     uint32_t batchTexture_ = 0;
     bool batchBlends_ = true;
-    bool blending_ = false;  // GL_BLEND as last set
+    bool batchPlain_ = false;
+    int batchFrom_ = 0, batchTo_ = 0;
+    bool scissoring_ = false;  // GL_SCISSOR_TEST as last set
+    bool blending_ = false;    // GL_BLEND as last set
     Size frame_;
     float pointsToPixels_ = 1.0f;
     uint64_t frameNumber_ = 0;
