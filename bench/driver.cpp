@@ -65,6 +65,14 @@ std::string launchToSelect() {
     return script + casescripts::launch(*caseRow(kFirstCase));
 }
 
+std::string caseOneMidSearch() {
+    std::string script = readScript("case1_open.sim").value_or("");
+    for (int k = 1; k <= 6; ++k) {
+        script += "tap-picture \"L1_object_0" + std::to_string(k) + ".png\"\n";
+    }
+    return script + "tap-picture \"full_hint_dragon_eye.png\"\nframes 3\n";
+}
+
 std::string fullPlayThrough(int* played) {
     std::string script = launchToSelect();
     for (const CaseLayout* row : caseTable())

@@ -35,6 +35,11 @@ std::optional<std::string> readScript(std::string_view name);
 // From launch to the level select, with every case open.
 std::string launchToSelect();
 
+// From launch to case 1 with group 1 found in one burst and the hint used: a sparkle on each
+// thumbnail, the clue's pulse and sparkle and the hint's sparkle on the next object, all running.
+// The busiest frames of the game.
+std::string caseOneMidSearch();
+
 // Every case of the case table won, one after the other, from launch, with the scripts the
 // end-to-end tests make from the rows; `played` receives their count.
 std::string fullPlayThrough(int* played = nullptr);

@@ -105,15 +105,9 @@ void registerFrame(const std::string& name, FrameState frames) {
         ->Unit(benchmark::kMicrosecond);
 }
 
-// Case 1 with group 1 found in one burst: a sparkle on each thumbnail, the clue's pulse and
-// sparkle, and the hint's sparkle on the next object; the frames while they all run.
-FrameState caseOneMidSearch() {
-    std::string setup = readScript("case1_open.sim").value_or("");
-    for (int k = 1; k <= 6; ++k) {
-        setup += "tap-picture \"L1_object_0" + std::to_string(k) + ".png\"\n";
-    }
-    setup += "tap-picture \"full_hint_dragon_eye.png\"\nframes 3\n";
-    return {setup, 30, {}, [] {
+// Case 1's busiest state: the frames while all its sparkles run.
+FrameState caseOneSparkles() {
+    return {caseOneMidSearch(), 30, {}, [] {
                 return liveParticles() > 0 && runningScene() == "LevelScene1"
                            ? std::string()
                            : "no sparkle runs in case 1";
@@ -159,7 +153,7 @@ std::optional<FrameState> puzzleMidDrag(const CaseLayout& row) {
 }  // namespace
 
 void registerFrameBenchmarks() {
-    registerFrame("frame/case1_mid_search_sparkles", caseOneMidSearch());
+    registerFrame("frame/case1_mid_search_sparkles", caseOneSparkles());
     registerFrame("frame/case1_jail", caseOneJail());
     for (const CaseLayout* row : caseTable()) {
         if (auto drag = puzzleMidDrag(*row)) {

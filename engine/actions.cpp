@@ -250,7 +250,7 @@ void ActionManager::advanceTo(Micros now) {
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         Entry& entry = *entries_[i];
-        if (entry.dead || !entry.started || !entry.target->isRunning()) continue;
+        if (entry.dead || !entry.started || !entry.target->isAnimated()) continue;
         if (entry.action->advance(now - entry.startTime)) entry.dead = true;
     }
     --advancing_;

@@ -168,7 +168,7 @@ private:
     Micros roundStart_ = 0;
 };
 
-// Runs the actions of running nodes on the game clock.
+// Runs the actions of animated nodes (Node::isAnimated) on the game clock.
 class ActionManager {
 public:
     Action* add(Node* target, std::unique_ptr<Action> action, Micros now);

@@ -12,22 +12,24 @@
 namespace eng {
 
 std::optional<std::filesystem::path> Assets::locate(std::string_view name) const {
-    // Names come from the game's own tables, but a name that could leave the pack folder is
-    // refused all the same.
-    const std::filesystem::path relative(name);
-    bool inside = !name.empty() && relative.is_relative();
-    for (const auto& part : relative) {
-        if (part == "..") inside = false;
+    auto known = requested_.find(name);
+    if (known == requested_.end()) {
+        // Names come from the game's own tables, but a name that could leave the pack folder is
+        // refused all the same.
+        const std::filesystem::path relative(name);
+        bool inside = !name.empty() && relative.is_relative();
+        for (const auto& part : relative) {
+            if (part == "..") inside = false;
+        }
+        std::error_code error;
+        const bool found = inside && std::filesystem::is_regular_file(root_ / relative, error);
+        known = requested_.emplace(std::string(name), found).first;
     }
-    std::error_code error;
-    const auto path = root_ / relative;
-    const bool found = inside && std::filesystem::is_regular_file(path, error);
-    requested_.insert_or_assign(std::string(name), found);
-    if (!found) {
+    if (!known->second) {
         reportMissingAsset(name, "no such file in " + root_.string());
         return std::nullopt;
     }
-    return path;
+    return root_ / std::filesystem::path(name);
 }
 
 std::optional<std::vector<uint8_t>> Assets::read(std::string_view name, size_t largest) const {
@@ -90,7 +92,21 @@ std::optional<std::filesystem::path> Assets::locateUsable(std::string_view name,
     return path;
 }
 
-std::optional<Size> pngSize(const std::vector<uint8_t>& bytes) {
+std::optional<size_t> pictureBytes(uint32_t width, uint32_t height, uint32_t maxSide) {
+    const uint32_t cap = std::min(maxSide, kMaxPictureSide);
+    if (width == 0 || height == 0 || width > cap || height > cap) return std::nullopt;
+    // Both sides within the cap: the product fits in 32 bits, and in size_t anywhere.
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}
+
+std::string pictureSizeFault(uint32_t width, uint32_t height, uint32_t maxSide) {
+    if (pictureBytes(width, height, maxSide)) return {};
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + " pixels";
+    if (width == 0 || height == 0) return size + ": a picture without area";
+    return size + ", more than " + std::to_string(std::min(maxSide, kMaxPictureSide)) + " a side";
+}
+
+std::optional<PngHeader> pngHeader(const std::vector<uint8_t>& bytes) {
     static constexpr std::array<uint8_t, 8> signature = {0x89, 'P',  'N',  'G',
                                                          '\r', '\n', 0x1a, '\n'};
     // Signature, then the IHDR chunk: length, type, width, height (big-endian).
@@ -102,9 +118,13 @@ std::optional<Size> pngSize(const std::vector<uint8_t>& bytes) {
         return (uint32_t{bytes[at]} << 24) | (uint32_t{bytes[at + 1]} << 16) |
                (uint32_t{bytes[at + 2]} << 8) | uint32_t{bytes[at + 3]};
     };
-    const uint32_t width = be32(16), height = be32(20);
-    if (width == 0 || height == 0 || width > 16384 || height > 16384) return std::nullopt;
-    return Size{static_cast<float>(width), static_cast<float>(height)};
+    return PngHeader{be32(16), be32(20)};
+}
+
+std::optional<Size> pngSize(const std::vector<uint8_t>& bytes) {
+    const auto header = pngHeader(bytes);
+    if (!header || !pictureBytes(header->width, header->height)) return std::nullopt;
+    return Size{static_cast<float>(header->width), static_cast<float>(header->height)};
 }
 
 Size Assets::pictureSize(std::string_view name) {
@@ -115,10 +135,13 @@ Size Assets::pictureSize(std::string_view name) {
         std::vector<uint8_t> header(24);
         in.read(reinterpret_cast<char*>(header.data()), 24);
         header.resize(static_cast<size_t>(in.gcount()));
-        if (const auto parsed = pngSize(header)) {
-            size = *parsed;
-        } else {
+        if (const auto parsed = pngHeader(header); !parsed) {
             reportMissingAsset(name, "not a readable PNG picture");
+        } else if (const std::string fault = pictureSizeFault(parsed->width, parsed->height);
+                   !fault.empty()) {
+            reportMissingAsset(name, fault);
+        } else {
+            size = {static_cast<float>(parsed->width), static_cast<float>(parsed->height)};
         }
     }
     sizes_.emplace(std::string(name), size);

@@ -26,7 +26,8 @@ public:
     explicit Assets(std::filesystem::path root) : root_(std::move(root)) {}
 
     const std::filesystem::path& root() const { return root_; }
-    // The full path of a file, or nothing (logged once) when it does not exist.
+    // The full path of a file, or nothing (logged once) when it does not exist. The answer for a
+    // name is remembered: the pack does not change while the game runs.
     std::optional<std::filesystem::path> locate(std::string_view name) const;
     // The bytes of a file; nothing (logged once) when it is missing or larger than `largest`.
     std::optional<std::vector<uint8_t>> read(std::string_view name,
@@ -47,7 +48,23 @@ private:
     mutable std::map<std::string, bool, std::less<>> requested_;
 };
 
-// Reads width and height from the header of a PNG file held in memory.
+// The picture-size rule of every path that reads or decodes a picture: no side may be 0 or
+// larger than kMaxPictureSide (or than a smaller limit, such as the GL's largest texture). A
+// picture outside it is a missing picture: nothing is allocated for its pixels.
+inline constexpr uint32_t kMaxPictureSide = 16384;
+// The bytes of the picture's RGBA pixels, or nothing when the rule refuses its size.
+std::optional<size_t> pictureBytes(uint32_t width, uint32_t height,
+                                   uint32_t maxSide = kMaxPictureSide);
+// Why the rule refuses a size, for the log line; empty when it does not.
+std::string pictureSizeFault(uint32_t width, uint32_t height, uint32_t maxSide = kMaxPictureSide);
+
+// Width and height from the header of a PNG file held in memory, whatever they are.
+struct PngHeader {
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+std::optional<PngHeader> pngHeader(const std::vector<uint8_t>& bytes);
+// The header's size when the picture-size rule allows it.
 std::optional<Size> pngSize(const std::vector<uint8_t>& bytes);
 
 }  // namespace eng

@@ -25,6 +25,16 @@ Director::~Director() {
     if (gDirector == this) gDirector = nullptr;
 }
 
+std::shared_ptr<const EmitterConfig> Director::emitterConfig(std::string_view file) {
+    auto known = emitterConfigs_.find(file);
+    if (known == emitterConfigs_.end()) {
+        known =
+            emitterConfigs_.emplace(std::string(file), loadEmitterConfig(platform_.assets(), file))
+                .first;
+    }
+    return known->second;
+}
+
 Director* Director::getInstance() {
     return gDirector;
 }
@@ -75,9 +85,10 @@ void Director::startPendingScene() {
         startScene(std::move(pending_));
         return;
     }
-    // The outgoing scene freezes for good: its timers, actions and listeners stop here, so
-    // nothing it had pending can pause the director or ask for another scene during the fade.
-    running_->stop();
+    // The outgoing scene's timers and listeners stop here, so nothing it had pending can pause
+    // the director or ask for another scene during the fade. Its actions and particles, which
+    // call nothing back, move on while it is on screen (a pressed button's bounce, a pulse).
+    running_->leave();
     events_.dropClaims();
     events_.setEnabled(false);
     // A new scene never starts frozen by a dialog of the one it replaces.
@@ -111,7 +122,7 @@ float Director::fadeDarkness() const {
 void Director::advanceTimed(Micros now) {
     actions_.advanceTo(now);
     for (size_t i = 0; i < particles_.size(); ++i) {
-        if (particles_[i]->isRunning()) particles_[i]->advanceTo(now);
+        if (particles_[i]->isAnimated()) particles_[i]->advanceTo(now);
     }
 }
 
@@ -142,6 +153,11 @@ void Director::mainLoop(double seconds) {
     const Micros dt = skipped ? 0 : step;
     skipNextStep_ = false;
     startPendingScene();
+    // Once the fade is dark the outgoing scene is no longer seen: it freezes whole.
+    if (isInTransition() && transition_.outgoing->isAnimated() &&
+        clock() - transition_.start >= transition_.duration / 2) {
+        transition_.outgoing->stop();
+    }
     inFrame_ = true;
     frameGameStart_ = scheduler_.now();
     if (!paused_) advanceGame(scheduler_.now() + dt);

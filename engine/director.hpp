@@ -1,7 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/actions.hpp"
@@ -15,6 +18,7 @@ namespace eng {
 
 class ParticleSystem;
 class Platform;
+struct EmitterConfig;
 
 // Runs one scene at a time, replaces it through a fade, and drives time and touches. The host
 // owns the director and calls mainLoop once a frame; game code reaches it with getInstance().
@@ -38,8 +42,9 @@ public:
     void runWithScene(std::unique_ptr<Scene> scene);
     // Replaces the running scene through a fade through black. The request starts when the
     // current callback returns; a later request in the same callback replaces it. The outgoing
-    // scene stops running when the fade starts, is drawn until the fade is dark, and is
-    // destroyed after the fade. No touch reaches any scene during the fade.
+    // scene stops running when the fade starts (its timers and listeners freeze), is drawn with
+    // its actions and particles moving until the fade is dark, and is destroyed after the fade.
+    // No touch reaches any scene during the fade.
     void replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds = 0.5f);
     Scene* getRunningScene() const { return running_.get(); }
     bool isInTransition() const { return static_cast<bool>(transition_.outgoing); }
@@ -47,6 +52,8 @@ public:
     // black the screen is, 0 to 1.
     const Scene* sceneOnScreen() const;
     float fadeDarkness() const;
+    // The scene a fade is replacing, until the fade ends; null otherwise.
+    const Scene* outgoingScene() const { return transition_.outgoing.get(); }
 
     // Freezes timers, actions and particles; touches, menus and audio go on.
     void pause() { paused_ = true; }
@@ -80,6 +87,8 @@ public:
     }
 
     void addParticleSystem(ParticleSystem* system) { particles_.push_back(system); }
+    // The parsed emitter file, read and parsed the first time an effect asks for it.
+    std::shared_ptr<const EmitterConfig> emitterConfig(std::string_view file);
     void removeParticleSystem(ParticleSystem* system) { std::erase(particles_, system); }
 
 private:
@@ -100,6 +109,7 @@ private:
     ActionManager actions_;
     EventDispatcher events_;
     std::vector<ParticleSystem*> particles_;
+    std::map<std::string, std::shared_ptr<const EmitterConfig>, std::less<>> emitterConfigs_;
     std::unique_ptr<GLView> view_;
     std::unique_ptr<Scene> running_;
     std::unique_ptr<Scene> pending_;

@@ -134,7 +134,7 @@ void Node::visitInDrawOrder(const std::function<void(const Node&)>& fn) const {
 }
 
 void Node::onEnter() {
-    running_ = true;
+    running_ = animated_ = true;
     if (auto* director = Director::getInstance()) {
         director->scheduler().activate(this);
         director->actionManager().activate(this, director->gameTime());
@@ -144,9 +144,15 @@ void Node::onEnter() {
 }
 
 void Node::onExit() {
-    running_ = false;
+    running_ = animated_ = false;
     for (const auto& child : children_)
         child->onExit();
+}
+
+void Node::stopRunning() {
+    running_ = false;
+    for (const auto& child : children_)
+        child->stopRunning();
 }
 
 Scene::Scene() {

@@ -116,8 +116,12 @@ public:
     bool isTimerScheduled(const TimerId& id) const;
     void unscheduleAllTimers();
 
-    // True while the node belongs to the running scene and that scene is running.
+    // True while the node belongs to the running scene and that scene is running: its timers
+    // fire and its listeners hear touches.
     bool isRunning() const { return running_; }
+    // True while its actions and particles move: while it runs, and while a fade still shows
+    // the scene it belongs to going.
+    bool isAnimated() const { return animated_; }
     Scene* scene() const;
 
     // Walks the subtree in drawing order: children below z 0, the node, the rest.
@@ -142,6 +146,7 @@ private:
     }
     void adopt(std::unique_ptr<Node> child, int z);
     void sortChildren();
+    void stopRunning();
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
@@ -160,6 +165,7 @@ private:
     Vec2 anchor_;
     Size contentSize_;
     bool running_ = false;
+    bool animated_ = false;
 };
 
 // A full-screen node at the root of the graph; the director runs one at a time.
@@ -173,6 +179,8 @@ public:
 private:
     friend class Director;
     void start() { onEnter(); }
+    // A fade begins: timers and listeners stop, actions and particles go on until stop().
+    void leave() { stopRunning(); }
     void stop() { onExit(); }
 };
 

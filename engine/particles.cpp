@@ -89,17 +89,32 @@ bool parseEmitterConfig(const std::string& text, EmitterConfig& config) {
     return true;
 }
 
+std::shared_ptr<const EmitterConfig> loadEmitterConfig(Assets& assets, std::string_view file) {
+    const auto bytes = assets.read(file, kLargestFile);
+    if (!bytes) return nullptr;
+    auto config = std::make_shared<EmitterConfig>();
+    if (!parseEmitterConfig(std::string(bytes->begin(), bytes->end()), *config)) {
+        reportMissingAsset(file, "not a readable particle property list");
+        return nullptr;
+    }
+    return config;
+}
+
 std::unique_ptr<ParticleSystem> ParticleSystem::create(std::string file) {
     return std::make_unique<ParticleSystem>(std::move(file));
 }
 
 ParticleSystem::ParticleSystem(std::string file) : file_(std::move(file)), random_(seedFor(file_)) {
     setAnchorPoint({0.5f, 0.5f});
-    if (const auto bytes = platform().assets().read(file_, kLargestFile)) {
-        loaded_ = parseEmitterConfig(std::string(bytes->begin(), bytes->end()), config_);
-        if (!loaded_) reportMissingAsset(file_, "not a readable particle property list");
-    }
-    if (auto* director = Director::getInstance()) director->addParticleSystem(this);
+    auto* director = Director::getInstance();
+    config_ =
+        director ? director->emitterConfig(file_) : loadEmitterConfig(platform().assets(), file_);
+    if (director) director->addParticleSystem(this);
+}
+
+const EmitterConfig& ParticleSystem::config() const {
+    static const EmitterConfig none;
+    return config_ ? *config_ : none;
 }
 
 ParticleSystem::~ParticleSystem() {
@@ -112,11 +127,12 @@ void ParticleSystem::onEnter() {
 }
 
 bool ParticleSystem::isActive() const {
-    return loaded_ && (config_.duration < 0 || elapsed_ < config_.duration || !particles_.empty());
+    return config_ &&
+           (config_->duration < 0 || elapsed_ < config_->duration || !particles_.empty());
 }
 
 void ParticleSystem::advanceTo(Micros now) {
-    if (!loaded_) return;
+    if (!config_) return;
     if (lastNow_ < 0) lastNow_ = now;
     simulated_ += std::max<Micros>(now - lastNow_, 0);
     lastNow_ = now;
@@ -129,29 +145,29 @@ void ParticleSystem::advanceTo(Micros now) {
 void ParticleSystem::step(float dt) {
     for (Particle& p : particles_) {
         p.age += dt;
-        p.velocity = p.velocity + config_.gravity * dt;
+        p.velocity = p.velocity + config_->gravity * dt;
         p.position = p.position + p.velocity * dt;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
 
-    const bool emitting = config_.duration < 0 || elapsed_ < config_.duration;
+    const bool emitting = config_->duration < 0 || elapsed_ < config_->duration;
     elapsed_ += dt;
-    if (!emitting || config_.maxParticles == 0) return;
+    if (!emitting || config_->maxParticles == 0) return;
     std::uniform_real_distribution<float> spread(-1.0f, 1.0f);
-    emitCarry_ += static_cast<float>(config_.maxParticles) / config_.lifespan * dt;
-    while (emitCarry_ >= 1.0f && particles_.size() < static_cast<size_t>(config_.maxParticles)) {
+    emitCarry_ += static_cast<float>(config_->maxParticles) / config_->lifespan * dt;
+    while (emitCarry_ >= 1.0f && particles_.size() < static_cast<size_t>(config_->maxParticles)) {
         emitCarry_ -= 1.0f;
         Particle p;
-        p.position = {config_.positionVariance.x * spread(random_),
-                      config_.positionVariance.y * spread(random_)};
-        const float angle = (config_.angle + config_.angleVariance * spread(random_)) *
+        p.position = {config_->positionVariance.x * spread(random_),
+                      config_->positionVariance.y * spread(random_)};
+        const float angle = (config_->angle + config_->angleVariance * spread(random_)) *
                             std::numbers::pi_v<float> / 180.0f;
-        const float speed = config_.speed + config_.speedVariance * spread(random_);
+        const float speed = config_->speed + config_->speedVariance * spread(random_);
         p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
-        p.life = std::max(config_.lifespan + config_.lifespanVariance * spread(random_), 0.01f);
+        p.life = std::max(config_->lifespan + config_->lifespanVariance * spread(random_), 0.01f);
         p.startSize =
-            std::max(config_.startSize + config_.startSizeVariance * spread(random_), 0.0f);
-        p.finishSize = std::max(config_.finishSize, 0.0f);
+            std::max(config_->startSize + config_->startSizeVariance * spread(random_), 0.0f);
+        p.finishSize = std::max(config_->finishSize, 0.0f);
         particles_.push_back(p);
     }
     emitCarry_ = std::min(emitCarry_, 1.0f);

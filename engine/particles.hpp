@@ -3,6 +3,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/clock.hpp"
@@ -28,6 +29,11 @@ struct EmitterConfig {
 // Parses an emitter property list; false when the text is not one.
 bool parseEmitterConfig(const std::string& text, EmitterConfig& config);
 
+class Assets;
+// Reads and parses an emitter file of the pack; nothing (logged once) when it is missing or not
+// an emitter property list.
+std::shared_ptr<const EmitterConfig> loadEmitterConfig(Assets& assets, std::string_view file);
+
 // A particle effect. A missing or unreadable file gives an effect that emits nothing.
 class ParticleSystem : public Node {
 public:
@@ -44,7 +50,7 @@ public:
     NodeKind kind() const override { return NodeKind::Particles; }
     std::string_view pictureName() const override { return file_; }
 
-    const EmitterConfig& config() const { return config_; }
+    const EmitterConfig& config() const;
     const std::vector<Particle>& particles() const { return particles_; }
     // Still emitting, or particles still alive.
     bool isActive() const;
@@ -57,8 +63,8 @@ private:
     void step(float dt);
 
     std::string file_;
-    EmitterConfig config_;
-    bool loaded_ = false;
+    // Shared by every effect of the file; null when it could not be used.
+    std::shared_ptr<const EmitterConfig> config_;
     std::vector<Particle> particles_;
     std::minstd_rand random_;
     Micros simulated_ = 0;

@@ -13,3 +13,9 @@ bench=build/default/bench
 for b in "$bench"/desktop/*bench*; do
     if [ -f "$b" ] && [ -x "$b" ]; then "$b"; fi
 done
+# The desktop host's peak memory, scripted on the offscreen driver.
+if [ -x "$bench/desktop/casebook-desktop-memory" ]; then "$bench/desktop/casebook-desktop-memory"; fi
+# The instructions of the frame against SDL_Renderer's, where valgrind is installed.
+if command -v valgrind >/dev/null && [ -x "$bench/desktop/casebook_desktop_reference_bench" ]; then
+    bench/desktop/frame_instructions.sh build/default
+fi

@@ -6,9 +6,11 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/assets.hpp"
 #include "engine/menu.hpp"
 #include "engine/particles.hpp"
 #include "engine/platform.hpp"
@@ -26,6 +28,35 @@ TEST_F(EngineTest, PictureSizesComeFromThePngHeader) {
     EXPECT_EQ(button->contentSize(), (eng::Size{200, 100}));
     EXPECT_EQ(button->anchorPoint(), (eng::Vec2{0.5f, 0.5f}));
     EXPECT_TRUE(engine().log.missing.empty());
+}
+
+// One rule for every path that reads or decodes a picture: a side of 0 or over the cap (or over
+// a smaller limit, such as the GL's) is refused, and what is allowed is counted without wrapping.
+TEST(PictureSizeRule, RefusesEmptyAndOversizedPicturesAndCountsBytesWithoutWrapping) {
+    constexpr uint32_t cap = eng::kMaxPictureSide;
+    struct Case {
+        uint32_t width, height, maxSide;
+        std::optional<size_t> bytes;
+    };
+    const Case cases[] = {
+        {1, 1, cap, 4},
+        {620, 190, cap, 620 * 190 * 4},
+        {16384, 16384, cap, size_t{1} << 30},
+        {16385, 1, cap, std::nullopt},
+        {1, 16385, cap, std::nullopt},
+        {0, 10, cap, std::nullopt},
+        {32768, 32767, cap, std::nullopt},
+        {0xffffffffu, 0xffffffffu, cap, std::nullopt},
+        {4096, 4096, 4096, size_t{64} << 20},
+        {4097, 16, 4096, std::nullopt},
+        {16385, 1, 1u << 20, std::nullopt},  // a larger limit does not lift the cap
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " within " +
+                     std::to_string(c.maxSide));
+        EXPECT_EQ(eng::pictureBytes(c.width, c.height, c.maxSide), c.bytes);
+        EXPECT_EQ(eng::pictureSizeFault(c.width, c.height, c.maxSide).empty(), c.bytes.has_value());
+    }
 }
 
 struct MissingCase {
@@ -106,6 +137,19 @@ TEST_F(EngineTest, AParticleEffectFromAMissingFileEmitsNothing) {
     EXPECT_FALSE(missing->isActive());
     EXPECT_FALSE(present->particles().empty());
     EXPECT_TRUE(present->isActive());
+}
+
+// A sparkle per find: the file is read and parsed for the first effect only, and every effect of
+// it shares what was parsed, even once the file has changed on disk.
+TEST_F(EngineTest, AnEffectFileIsReadAndParsedOnce) {
+    RecordingLayer* layer = engine().runScene();
+    auto* first = layer->addChild(eng::ParticleSystem::create(kParticleFile));
+    writeFile(engine().assetDir() / kParticleFile, "not a property list");
+    auto* second = layer->addChild(eng::ParticleSystem::create(kParticleFile));
+    EXPECT_EQ(&first->config(), &second->config());
+    engine().advance(0.5);
+    EXPECT_FALSE(second->particles().empty());
+    EXPECT_TRUE(engine().log.missing.empty());
 }
 
 TEST_F(EngineTest, AMissingSoundPlaysNothingAndIsLoggedOnce) {

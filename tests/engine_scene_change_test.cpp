@@ -1,5 +1,6 @@
-// Scene change through a fade: touches off, the later request wins, the outgoing scene frozen
-// at once and released only after the fade, the incoming one running from the fade's start.
+// Scene change through a fade: touches off, the later request wins, the outgoing scene's timers
+// and listeners frozen at once and its actions once the fade is dark, the outgoing scene released
+// only after the fade, the incoming one running from the fade's start.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "engine/actions.hpp"
 #include "engine/menu.hpp"
+#include "engine/particles.hpp"
 #include "engine/sprite.hpp"
 #include "support/engine_fixture.hpp"
 
@@ -110,22 +112,39 @@ TEST_F(SceneChangeTest, TheLaterRequestOfOneHandlerWinsAndTheDiscardedSceneIsRel
 }
 
 // A clue popup due 0.5 s after a tap pauses the director; a tap on home at 0.3 s leaves the
-// scene. The popup, and a scene change it had pending, must never come.
-TEST_F(SceneChangeTest, TheOutgoingSceneFreezesWhenItsFadeStarts) {
+// scene. The popup, and a scene change it had pending, must never come. The scene's actions and
+// particles, which call nothing back, go on while the fade shows it and stop once it is dark.
+TEST_F(SceneChangeTest, TheOutgoingScenesTimersFreezeWhenItsFadeStartsItsActionsWhenItIsDark) {
     auto* mover = outgoing->addChild(eng::Sprite::create(kPicture40x40));
     mover->runAction(eng::MoveTo::create(1.0f, {100, 0}));
+    auto* effect = outgoing->addChild(eng::ParticleSystem::create(kParticleFile));
+    auto ages = [&] {
+        std::vector<float> out;
+        for (const auto& particle : effect->particles())
+            out.push_back(particle.age);
+        return out;
+    };
     Liveness strayLife;
     engine().recordTimer(*outgoing, "popup", 0.5f, false, [&] { director().pause(); });
     engine().recordTimer(*outgoing, "goNext", 0.6f, false, [&] { request(strayLife); });
     engine().advance(0.3, 0.1);
     Liveness homeLife;
     RecordingLayer* home = request(homeLife);
-    engine().advance(0.3, 0.1);  // past both due times, still fading
+    const std::vector<float> atTheStart = ages();
+    // Past both due times and past the dark point (0.25 s in), still fading: moved through the
+    // frames that began before it was dark.
+    engine().advance(0.3, 0.1);
     ASSERT_TRUE(director().isInTransition());
-    EXPECT_EQ(mover->position(), (eng::Vec2{30, 0}));
+    EXPECT_EQ(mover->position(), (eng::Vec2{60, 0}));
+    const std::vector<float> atTheDark = ages();
+    EXPECT_NE(atTheDark, atTheStart);
+    engine().advance(0.1, 0.1);
+    ASSERT_TRUE(director().isInTransition());
+    EXPECT_EQ(mover->position(), (eng::Vec2{60, 0}));
+    EXPECT_EQ(ages(), atTheDark);
     EXPECT_EQ(outgoingLife.alive(), 1);
 
-    engine().advance(0.2, 0.1);
+    engine().advance(0.1, 0.1);
     EXPECT_TRUE(engine().events.empty());
     EXPECT_FALSE(director().isPaused());
     EXPECT_FALSE(director().isInTransition());

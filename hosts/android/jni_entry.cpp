@@ -444,7 +444,7 @@ Java_org_casebook_app_CasebookNative_nativeDiagnosticLastFrame(JNIEnv* env, jcla
     guarded("diagnostic frame", [&] {
         const Host& h = host();
         if (!h.renderer || eglGetCurrentContext() == EGL_NO_CONTEXT) return;
-        const eng::gles2::Image frame = h.renderer->readFrame();
+        const eng::media::Image frame = h.renderer->readFrame();
         if (frame.rgba.empty()) return;
         jlong lit = 0;
         uint64_t digest = 14695981039346656037ull;

@@ -114,9 +114,9 @@ std::string shoot(eng::gles2::Renderer& renderer, const eng::Director& director,
     // The back buffer holds nothing defined after a swap: draw the frame again (nothing has
     // moved since) and read it before the next swap.
     renderer.draw(director);
-    const eng::gles2::Image frame = renderer.readFrame();
+    const eng::media::Image frame = renderer.readFrame();
     if (frame.width == 0) return "no frame to write: there is no GL context";
-    if (!eng::gles2::writePng(file, frame)) return "cannot write " + file.string();
+    if (!eng::media::writePng(file, frame)) return "cannot write " + file.string();
     return {};
 }
 

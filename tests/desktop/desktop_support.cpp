@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -29,8 +30,62 @@ fs::path assetDir() {
     return CASEBOOK_ASSET_DIR;
 }
 
+PackWith::PackWith(const std::map<std::string, std::vector<uint8_t>>& replaced) {
+    for (const auto& entry : fs::directory_iterator(assetDir())) {
+        const std::string name = entry.path().filename().string();
+        if (replaced.count(name)) continue;
+        fs::create_symlink(entry.path(), path() / name);
+    }
+    for (const auto& [name, bytes] : replaced) {
+        std::ofstream(path() / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+namespace {
+
+uint32_t crc32(const uint8_t* data, size_t size) {
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void appendChunk(std::vector<uint8_t>& file, const char* type, std::vector<uint8_t> data) {
+    auto be32 = [&](uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(static_cast<uint8_t>(value >> shift));
+    };
+    be32(static_cast<uint32_t>(data.size()));
+    const size_t typeAt = file.size();
+    file.insert(file.end(), type, type + 4);
+    file.insert(file.end(), data.begin(), data.end());
+    be32(crc32(file.data() + typeAt, file.size() - typeAt));
+}
+
+}  // namespace
+
+std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> header;
+    for (const uint32_t side : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.push_back(static_cast<uint8_t>(side >> shift));
+    }
+    // 8-bit RGBA, deflate, adaptive filters, no interlace.
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    appendChunk(file, "IHDR", header);
+    appendChunk(file, "IDAT", {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
+    appendChunk(file, "IEND", {});
+    return file;
+}
+
 Rgb fillColour(const std::string& picture) {
-    const auto image = eng::gles2::readPng(assetDir() / picture);
+    const auto image = eng::media::readPng(assetDir() / picture);
     if (!image) return {};
     std::map<Rgb, size_t> counts;
     for (size_t i = 0; i < image->rgba.size(); i += 4)
@@ -40,7 +95,7 @@ Rgb fillColour(const std::string& picture) {
         ->first;
 }
 
-double shareOf(const eng::gles2::Image& image, Rgb colour, eng::Rect pixels, int tolerance) {
+double shareOf(const eng::media::Image& image, Rgb colour, eng::Rect pixels, int tolerance) {
     const int x0 = std::max(0, static_cast<int>(pixels.minX()));
     const int y0 = std::max(0, static_cast<int>(pixels.minY()));
     const int x1 = std::min(image.width, static_cast<int>(pixels.maxX()));
@@ -59,13 +114,13 @@ double shareOf(const eng::gles2::Image& image, Rgb colour, eng::Rect pixels, int
     return total ? static_cast<double>(matching) / static_cast<double>(total) : 0.0;
 }
 
-double shareOf(const eng::gles2::Image& image, Rgb colour, int tolerance) {
+double shareOf(const eng::media::Image& image, Rgb colour, int tolerance) {
     return shareOf(image, colour,
                    {{0, 0}, {static_cast<float>(image.width), static_cast<float>(image.height)}},
                    tolerance);
 }
 
-double meanLevel(const eng::gles2::Image& image) {
+double meanLevel(const eng::media::Image& image) {
     double sum = 0;
     size_t count = 0;
     for (size_t i = 0; i < image.rgba.size(); i += 4) {
@@ -75,17 +130,16 @@ double meanLevel(const eng::gles2::Image& image) {
     return count ? sum / static_cast<double>(count) : 0.0;
 }
 
-size_t distinctColours(const eng::gles2::Image& image, size_t cap) {
+size_t distinctColours(const eng::media::Image& image, size_t cap) {
     std::set<Rgb> seen;
     for (size_t i = 0; i < image.rgba.size() && seen.size() < cap; i += 4)
         seen.insert({image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]});
     return seen.size();
 }
 
-EngineOnSdl::EngineOnSdl(eng::Size frame) {
+EngineOnSdl::EngineOnSdl(eng::Size frame, const fs::path& assets) {
     eng::resetMissingAssets();
-    platform_ =
-        std::make_unique<eng::sdl::SdlPlatform>(assetDir(), scratch_.path() / "store", frame);
+    platform_ = std::make_unique<eng::sdl::SdlPlatform>(assets, scratch_.path() / "store", frame);
     director_ = std::make_unique<eng::Director>(*platform_);
     if (!platform_->openDisplay(failure_)) return;
     director_->setOpenGLView(platform_->createGLView("Casebook"));
@@ -110,7 +164,7 @@ void EngineOnSdl::advance(double seconds) {
         director_->mainLoop(1.0 / 60);
 }
 
-eng::gles2::Image EngineOnSdl::frame() {
+eng::media::Image EngineOnSdl::frame() {
     renderer_->draw(*director_);
     return renderer_->readFrame();
 }

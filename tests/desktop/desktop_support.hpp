@@ -3,13 +3,15 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/director.hpp"
 #include "engine/geometry.hpp"
-#include "engine/platform/gles2/image.hpp"
 #include "engine/platform/gles2/renderer.hpp"
+#include "engine/platform/media/image.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
 
 namespace casebook::desktop_test {
@@ -32,23 +34,38 @@ private:
 // The built placeholder pack.
 std::filesystem::path assetDir();
 
+// A copy of the built pack (links to its files) in which some files hold other bytes.
+class PackWith {
+public:
+    explicit PackWith(const std::map<std::string, std::vector<uint8_t>>& replaced);
+    const std::filesystem::path& path() const { return folder_.path(); }
+
+private:
+    ScratchFolder folder_;
+};
+
+// A PNG file of a few bytes whose header claims `width` x `height` pixels: its header chunk and
+// an empty compressed stream, no pixels.
+std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height);
+
 // The colour most pixels of a picture of the pack have: a placeholder's flat fill.
 Rgb fillColour(const std::string& picture);
 
 // The share of the pixels in a rectangle of the image (pixels, y down, clipped to the image)
 // within `tolerance` of the colour in every channel.
-double shareOf(const eng::gles2::Image& image, Rgb colour, eng::Rect pixels, int tolerance = 8);
-double shareOf(const eng::gles2::Image& image, Rgb colour, int tolerance = 8);
+double shareOf(const eng::media::Image& image, Rgb colour, eng::Rect pixels, int tolerance = 8);
+double shareOf(const eng::media::Image& image, Rgb colour, int tolerance = 8);
 // The mean of all channels of all pixels, 0 to 255.
-double meanLevel(const eng::gles2::Image& image);
+double meanLevel(const eng::media::Image& image);
 // How many distinct colours the image has, up to `cap`.
-size_t distinctColours(const eng::gles2::Image& image, size_t cap = 64);
+size_t distinctColours(const eng::media::Image& image, size_t cap = 64);
 
 // The engine on the SDL platform with a window of `frame` pixels and the 1024x768 board, and a
 // renderer for it. Tear down in the order a host does: renderer, scenes, platform.
 class EngineOnSdl {
 public:
-    explicit EngineOnSdl(eng::Size frame = {1024, 768});
+    explicit EngineOnSdl(eng::Size frame = {1024, 768},
+                         const std::filesystem::path& assets = assetDir());
     ~EngineOnSdl();
     EngineOnSdl(const EngineOnSdl&) = delete;
     EngineOnSdl& operator=(const EngineOnSdl&) = delete;
@@ -61,7 +78,7 @@ public:
     // Steps the director in frames of 1/60 s.
     void advance(double seconds);
     // Draws the frame and reads it back.
-    eng::gles2::Image frame();
+    eng::media::Image frame();
 
 private:
     ScratchFolder scratch_;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/log.hpp"
 #include "engine/particles.hpp"
 #include "engine/sprite.hpp"
 #include "game/app/entry.hpp"
@@ -14,7 +16,7 @@
 namespace casebook::desktop_test {
 namespace {
 
-using eng::gles2::Image;
+using eng::media::Image;
 
 Rgb at(const Image& image, eng::Vec2 designPoint) {
     // A 1024x768 frame: one pixel per design point, y flipped.
@@ -138,6 +140,52 @@ TEST_F(RendererTest, DrawsLabelsFromTheirFontInsideTheirBox) {
                 box.width * box.height * 0.02 + 4);
 }
 
+// An opaque band across the frame's width (a case's bottom bar) hides what was drawn under it
+// before: that is cut from the frame, with the same pixels. A band one pixel short of the width
+// hides nothing.
+TEST_F(RendererTest, WhatAnOpaqueBandAcrossTheFrameHidesIsLeftOut) {
+    const Rgb board = fillColour("L10_bg.png"), title = fillColour("tittle.png"),
+              play = fillColour("Main_PLAY.png"), band = fillColour("L1_bg.png");
+    // The band's right border, as its last column shows it.
+    const auto bandPicture = eng::media::readPng(assetDir() / "L1_bg.png");
+    ASSERT_TRUE(bandPicture);
+    const uint8_t* border = bandPicture->pixel(1023, 384);
+    const Rgb bandEdge{border[0], border[1], border[2]};
+    Rgb halfPlayOverTitle;
+    for (size_t k = 0; k < 3; ++k)
+        halfPlayOverTitle[k] = static_cast<uint8_t>((play[k] * 128 + title[k] * 127) / 255);
+    // The short band first: a process whose first draw is cut by a scissor trips LeakSanitizer
+    // (GCC 12's, over llvmpipe's LLVM): its leak check at exit crashes on LLVM's thread-local
+    // block.
+    for (const float across : {1023.0f, 1024.0f}) {
+        SCOPED_TRACE("band " + std::to_string(across) + " pixels across");
+        auto scene = std::make_unique<eng::Scene>();
+        auto add = [&](const char* picture, float x, float y) {
+            auto* sprite = scene->addChild(eng::Sprite::create(picture));
+            sprite->setPosition(x, y);
+            return sprite;
+        };
+        add("L10_bg.png", 522, 384);  // its right border off the frame
+        add("tittle.png", 512, 200);
+        add("Main_PLAY.png", 512, 150)->setOpacity(128);
+        add("next.png", 800, 90);  // wholly under the band
+        eng::Sprite* bar = add("L1_bg.png", 0, 96);
+        bar->setAnchorPoint({0, 0.5f});
+        bar->setScale(across / 1024, 0.25f);
+        engine_.director().runWithScene(std::move(scene));
+        engine_.director().mainLoop(0);
+        const Image frame = engine_.frame();
+
+        expectNear(at(frame, {512, 250}), title, "the title above the band");
+        expectNear(at(frame, {512, 195}), halfPlayOverTitle, "PLAY above the band");
+        expectNear(at(frame, {512, 100}), band, "the band");
+        expectNear(at(frame, {800, 90}), band, "under the band");
+        expectNear(at(frame, {100, 300}), board, "the board");
+        expectNear(at(frame, {1023, 100}), across == 1024 ? bandEdge : board, "the last column");
+        EXPECT_EQ(engine_.renderer().stats().quads, across == 1024 ? 4u : 5u);
+    }
+}
+
 TEST_F(RendererTest, DrawsParticlesAroundTheirEmitter) {
     auto scene = std::make_unique<eng::Scene>();
     auto* sparkles = scene->addChild(eng::ParticleSystem::create("bg.plist"));
@@ -150,8 +198,8 @@ TEST_F(RendererTest, DrawsParticlesAroundTheirEmitter) {
 }
 
 // The game's title drawn, the context thrown away and a new one made, as the Android host does
-// on resume: the next frame is the same picture, from pictures that are not decoded again.
-TEST(RendererContext, ANewContextDrawsTheSamePicture) {
+// on resume: the pictures are decoded again from their files and the next frame is the same.
+TEST(RendererContext, ANewContextDecodesThePicturesAgainAndDrawsTheSamePicture) {
     EngineOnSdl engine({640, 480});
     ASSERT_EQ(engine.failure(), "");
     const std::unique_ptr<eng::Application> app = casebook::createApplication();
@@ -160,8 +208,8 @@ TEST(RendererContext, ANewContextDrawsTheSamePicture) {
 
     const Image before = engine.frame();
     ASSERT_GE(distinctColours(before), 8u);
-    const size_t decoded = engine.renderer().stats().decodedPictures;
-    ASSERT_GT(engine.renderer().stats().textures, 0u);
+    const eng::gles2::Renderer::Stats drawn = engine.renderer().stats();
+    ASSERT_GT(drawn.textures, 0u);
 
     engine.renderer().contextLost();
     ASSERT_TRUE(engine.platform().recreateContext()) << engine.platform().windowError();
@@ -174,8 +222,114 @@ TEST(RendererContext, ANewContextDrawsTheSamePicture) {
     for (size_t i = 0; i < before.rgba.size(); ++i)
         differing += std::abs(before.rgba[i] - after.rgba[i]) > 1 ? 1 : 0;
     EXPECT_EQ(differing, 0u);
-    EXPECT_EQ(engine.renderer().stats().decodedPictures, decoded);
-    EXPECT_GT(engine.renderer().stats().textures, 0u);
+    const eng::gles2::Renderer::Stats again = engine.renderer().stats();
+    EXPECT_EQ(again.decodedPictures, 2 * drawn.decodedPictures);
+    EXPECT_EQ(again.textures, drawn.textures);
+    EXPECT_EQ(again.pictureBytes, drawn.pictureBytes);
+}
+
+// A scene of the ten case boards (3 MiB of pixels each) replaced by a scene of one picture: its
+// textures stay while the fade shows it, then only as many as the allowance for recent pictures
+// holds; shown again, the ones let go are decoded again.
+TEST(RendererPictures, LiveWhileALiveSceneShowsThemAndBoundedAfterwards) {
+    EngineOnSdl engine;
+    ASSERT_EQ(engine.failure(), "");
+    auto boards = [] {
+        auto scene = std::make_unique<eng::Scene>();
+        for (int n = 1; n <= 10; ++n) {
+            scene->addChild(eng::Sprite::create("L" + std::to_string(n) + "_bg.png"))
+                ->setPosition(512, 384);
+        }
+        return scene;
+    };
+    constexpr size_t kBoard = 1024 * 768 * 4;
+    auto& director = engine.director();
+    const auto& renderer = engine.renderer();
+    director.runWithScene(boards());
+    engine.frame();
+    ASSERT_EQ(renderer.stats().decodedPictures, 10u);
+    EXPECT_EQ(renderer.stats().pictureBytes, 10 * kBoard);
+
+    auto titleOnly = std::make_unique<eng::Scene>();
+    titleOnly->addChild(eng::Sprite::create("tittle.png"))->setPosition(512, 384);
+    director.replaceScene(std::move(titleOnly));
+    for (int frame = 0; frame < 20; ++frame) {
+        director.mainLoop(1.0 / 60);
+        engine.frame();
+        ASSERT_TRUE(director.isInTransition());
+        EXPECT_GE(renderer.stats().pictureBytes, 10 * kBoard) << "frame " << frame;
+    }
+    engine.advance(0.5);
+    ASSERT_FALSE(director.isInTransition());
+    engine.frame();
+    const size_t title = 620 * 190 * 4;
+    const size_t kept = eng::gles2::Renderer::kRecentPictureBytes / kBoard;
+    EXPECT_EQ(renderer.stats().pictureBytes, kept * kBoard + title);
+
+    director.replaceScene(boards(), 0);
+    director.mainLoop(1.0 / 60);
+    const Image shown = engine.frame();
+    EXPECT_EQ(renderer.stats().decodedPictures, 10 + 1 + (10 - kept));
+    EXPECT_GT(shareOf(shown, fillColour("L10_bg.png")), 0.5);
+}
+
+// Missing-asset lines by name.
+class MissingLines final : public eng::LogSink {
+public:
+    MissingLines() { eng::setLogSink(this); }
+    ~MissingLines() override { eng::setLogSink(nullptr); }
+    void debug(std::string_view) override {}
+    void platform(eng::LogPriority, std::string_view, std::string_view) override {}
+    void missingAsset(std::string_view name, std::string_view why) override {
+        lines[std::string(name)].push_back(std::string(why));
+    }
+    std::map<std::string, std::vector<std::string>> lines;
+};
+
+struct TitleRun {
+    eng::gles2::Renderer::Stats stats;
+    eng::Size titleSize{-1, -1};
+    std::vector<std::string> titleLines;
+};
+
+TitleRun playTitle(const std::filesystem::path& pack) {
+    TitleRun run;
+    MissingLines missing;
+    EngineOnSdl engine({640, 480}, pack);
+    EXPECT_EQ(engine.failure(), "");
+    if (!engine.failure().empty()) return run;
+    const std::unique_ptr<eng::Application> app = casebook::createApplication();
+    app->applicationDidFinishLaunching();
+    for (int frame = 0; frame < 60; ++frame) {
+        engine.advance(1.0 / 60);
+        engine.frame();
+    }
+    engine.director().getRunningScene()->visitInDrawOrder([&](const eng::Node& node) {
+        if (node.pictureName() == "tittle.png") run.titleSize = node.contentSize();
+    });
+    run.stats = engine.renderer().stats();
+    run.titleLines = missing.lines["tittle.png"];
+    return run;
+}
+
+// The title's picture a file of a few bytes whose header claims a picture far over the cap: a
+// missing picture, a 0x0 node with one log line, and not a byte decoded for it.
+TEST(RendererPictures, APictureOverTheSizeCapIsMissingWithNothingAllocated) {
+    const TitleRun plain = playTitle(assetDir());
+    ASSERT_EQ(plain.titleSize, (eng::Size{620, 190}));
+    ASSERT_TRUE(plain.titleLines.empty());
+    for (const auto& [width, height] :
+         std::vector<std::pair<uint32_t, uint32_t>>{{32768, 32767}, {20000, 20000}, {16385, 1}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const PackWith pack({{"tittle.png", pngClaiming(width, height)}});
+        const TitleRun claimed = playTitle(pack.path());
+        EXPECT_EQ(claimed.titleSize, (eng::Size{0, 0}));
+        ASSERT_EQ(claimed.titleLines.size(), 1u);
+        EXPECT_NE(claimed.titleLines[0].find("more than 16384 a side"), std::string::npos)
+            << claimed.titleLines[0];
+        EXPECT_EQ(claimed.stats.decodedPictures + 1, plain.stats.decodedPictures);
+        EXPECT_EQ(claimed.stats.decodedBytes + 620 * 190 * 4, plain.stats.decodedBytes);
+    }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace casebook::desktop_test {
 namespace {
 
 namespace fs = std::filesystem;
-using eng::gles2::Image;
+using eng::media::Image;
 
 struct Frame {
     int width, height;
@@ -70,7 +70,7 @@ const Shots& shotsAt(Frame frame) {
     shots.status = std::system(command.c_str());
     std::ifstream out(dir / "out.txt");
     shots.output.assign(std::istreambuf_iterator<char>(out), {});
-    auto read = [&](const char* name) { return eng::gles2::readPng(dir / name).value_or(Image{}); };
+    auto read = [&](const char* name) { return eng::media::readPng(dir / name).value_or(Image{}); };
     shots.title = read("title.png");
     shots.midFade = read("mid.png");
     shots.levelSelect = read("select.png");

@@ -37,7 +37,8 @@ AndroidPlatform::AndroidPlatform(std::filesystem::path assetDir, std::filesystem
       store_(std::move(storeFile)),
       surfaceSize_(surfaceSize),
       audio_(std::make_unique<Audio>(assets_)),
-      host_(std::make_unique<JniHostCalls>()) {}
+      host_(std::make_unique<JniHostCalls>()),
+      text_(assets_) {}
 
 AndroidPlatform::~AndroidPlatform() = default;
 
@@ -53,9 +54,7 @@ std::unique_ptr<GLView> AndroidPlatform::createGLView(std::string_view name) {
 }
 
 Size AndroidPlatform::measureText(std::string_view font, float size, std::string_view text) {
-    if (!assets_.locate(font)) return {};
-    // No rasteriser yet: the same average advance as the headless backend.
-    return {static_cast<float>(text.size()) * size * 0.56f, size * 1.15f};
+    return text_.measure(font, size, text);
 }
 
 namespace {

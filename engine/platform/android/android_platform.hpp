@@ -6,6 +6,7 @@
 
 #include "engine/log.hpp"
 #include "engine/platform.hpp"
+#include "engine/platform/media/text.hpp"
 
 namespace eng::android {
 
@@ -23,6 +24,7 @@ public:
     Assets& assets() override { return assets_; }
     // A view the size of the current surface.
     std::unique_ptr<GLView> createGLView(std::string_view name) override;
+    // With FreeType, as the renderer draws the text.
     Size measureText(std::string_view font, float size, std::string_view text) override;
 
     Size surfaceSize() const { return surfaceSize_; }
@@ -36,6 +38,7 @@ private:
     Size surfaceSize_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<HostCalls> host_;
+    media::TextRasterizer text_;
 };
 
 // Writes log lines where the system keeps them: the Android log on a device, standard error

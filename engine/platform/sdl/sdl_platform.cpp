@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <string_view>
 
 #include "engine/application.hpp"
 #include "engine/director.hpp"
@@ -126,7 +127,14 @@ bool SdlPlatform::makeContext() {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    SDL_GL_SetSwapInterval(1);
+    // A swap that waits for the display paces the frames. A window drawn into memory (SDL's
+    // offscreen driver, as in scripted runs and screenshots) swaps at once, whatever interval it
+    // accepts, and without a wait the GL would queue frame after frame.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool inMemory =
+        driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
+    pacedBySwap_ = SDL_GL_SetSwapInterval(1) == 0 && !inMemory;
+    finish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     keepLoadedLibraries();
     return true;
 }
@@ -161,7 +169,10 @@ Size SdlPlatform::drawableSize() const {
 }
 
 void SdlPlatform::swapBuffers() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    SDL_GL_SwapWindow(window_);
+    // One frame in flight at most.
+    if (!pacedBySwap_ && finish_) finish_();
 }
 
 bool SdlPlatform::recreateContext() {

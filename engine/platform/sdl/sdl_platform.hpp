@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/platform.hpp"
-#include "engine/platform/gles2/text.hpp"
+#include "engine/platform/media/text.hpp"
 #include "engine/platform/sdl/sdl_audio.hpp"
 
 struct SDL_Window;
@@ -54,6 +54,8 @@ public:
     const std::string& windowError() const { return windowError_; }
     // The drawable size in pixels (larger than the window's on a high-density screen).
     Size drawableSize() const;
+    // Shows the frame drawn. Paced by the display's refresh where the swap waits for it (vsync);
+    // elsewhere it waits until the GL has finished the frame, so frames never pile up.
     void swapBuffers();
     // Throws the GL context away and makes a new one, as a device does across the background;
     // every GL object is gone afterwards. False when no new context could be made.
@@ -80,10 +82,12 @@ private:
     std::unique_ptr<Store> store_;
     std::unique_ptr<Host> host_;
     SdlAudio audio_;
-    gles2::TextRasterizer text_;
+    media::TextRasterizer text_;
     bool video_ = false;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    bool pacedBySwap_ = false;
+    void (*finish_)() = nullptr;  // glFinish of the context's GL
     std::string windowError_;
     bool mouseDown_ = false;
     bool background_ = false;

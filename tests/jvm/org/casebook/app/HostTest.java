@@ -194,8 +194,10 @@ public final class HostTest {
         check(after[0] == before[0] && after[1] == before[1],
             "the frame after the context loss differs: " + after[0] + " pixels lit, "
                 + before[0] + " before");
-        check(CasebookNative.nativeDiagnosticDecodedPictures() == decoded,
-            "pictures decoded again for the new context");
+        // The renderer keeps no copy of its pictures: the new context has them from the files.
+        long again = CasebookNative.nativeDiagnosticDecodedPictures();
+        check(again == 2 * decoded,
+            "pictures decoded for the new context: " + (again - decoded) + " of " + decoded);
         CasebookNative.nativeOnResume();
         renderFor(0.2);
         check(CasebookNative.nativeDiagnosticLastFrame()[0] > WIDTH * HEIGHT / 2,

@@ -1,27 +1,45 @@
-#include "engine/platform/gles2/image.hpp"
+#include "engine/platform/media/image.hpp"
 
 #include <png.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
-namespace eng::gles2 {
+namespace eng::media {
 
-std::optional<Image> decodePng(const std::vector<uint8_t>& bytes) {
+std::optional<Image> decodePng(const std::vector<uint8_t>& bytes, Decoding* decoding) {
+    Decoding ignored;
+    Decoding& report = decoding ? *decoding : ignored;
+    auto fail = [&](std::string why) -> std::optional<Image> {
+        report.why = std::move(why);
+        return std::nullopt;
+    };
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) return std::nullopt;
+    // Reads the header chunks only.
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+        return fail("not a readable PNG picture");
+    }
+    const auto size = pictureBytes(png.width, png.height, report.maxSide);
+    if (!size) {
+        png_image_free(&png);
+        return fail(pictureSizeFault(png.width, png.height, report.maxSide));
+    }
+    const bool hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     png.format = PNG_FORMAT_RGBA;
     Image image;
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
-    image.rgba.resize(PNG_IMAGE_SIZE(png));
+    image.rgba.resize(*size);
+    report.allocated += *size;
     if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
         png_image_free(&png);
-        return std::nullopt;
+        return fail("not a readable PNG picture");
     }
+    image.opaque = true;
+    for (size_t i = 3; hasAlpha && image.opaque && i < image.rgba.size(); i += 4)
+        image.opaque = image.rgba[i] == 255;
     return image;
 }
 
@@ -48,4 +66,4 @@ bool writePng(const std::filesystem::path& file, const Image& image) {
     return written;
 }
 
-}  // namespace eng::gles2
+}  // namespace eng::media

@@ -8,9 +8,9 @@
 
 #include "engine/assets.hpp"
 #include "engine/geometry.hpp"
-#include "engine/platform/gles2/image.hpp"
+#include "engine/platform/media/image.hpp"
 
-namespace eng::gles2 {
+namespace eng::media {
 
 // Lays out and draws one line of text in a TrueType font of the asset pack, with FreeType. The
 // platform measures labels with it and the renderer draws them with it, so a label's box is the
@@ -43,4 +43,4 @@ private:
 // The code points of UTF-8 text; a malformed byte stands for itself.
 std::u32string decodeUtf8(std::string_view text);
 
-}  // namespace eng::gles2
+}  // namespace eng::media

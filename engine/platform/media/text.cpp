@@ -1,4 +1,4 @@
-#include "engine/platform/gles2/text.hpp"
+#include "engine/platform/media/text.hpp"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -9,7 +9,7 @@
 
 #include "engine/log.hpp"
 
-namespace eng::gles2 {
+namespace eng::media {
 namespace {
 
 // Sizes are set in 26.6 fixed point at 72 dpi, so one point of the engine is one pixel here.
@@ -174,4 +174,4 @@ std::optional<Image> TextRasterizer::render(std::string_view font, float size,
     return image;
 }
 
-}  // namespace eng::gles2
+}  // namespace eng::media

@@ -1,0 +1,359 @@
+// Case 1's busiest frame drawn by the project's GLES2 renderer and, in the same run, on the same
+// quads with the same textures, by SDL2's own SDL_Renderer (its opengles2 driver), at 1024x768
+// through SDL's offscreen video driver (Mesa's software GL). SDL_Renderer is handed every quad
+// that the renderer is asked for, those that it skips included. A frame is drawn into the back
+// buffer and finished (glFinish); nothing is swapped.
+//
+//   casebook_desktop_reference_bench [Google Benchmark options]
+//   casebook_desktop_reference_bench --frames N   draws N frames with each and nothing else, for
+//                                                 counting instructions (frame_instructions.sh)
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/driver.hpp"
+#include "engine/director.hpp"
+#include "engine/platform/gles2/renderer.hpp"
+#include "engine/platform/media/image.hpp"
+#include "engine/platform/media/text.hpp"
+#include "engine/platform/sdl/sdl_platform.hpp"
+#include "engine/sprite.hpp"
+#include "game/app/entry.hpp"
+#include "hosts/sim/simulator.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::gles2::Renderer;
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The same frame, drawn by SDL_Renderer: one texture per picture or label text, one geometry
+// call per run of quads that share a texture, every texture blended as SDL blends a picture
+// with an alpha channel.
+class ReferenceFrame {
+public:
+    ReferenceFrame() = default;
+    ReferenceFrame(const ReferenceFrame&) = delete;
+    ReferenceFrame& operator=(const ReferenceFrame&) = delete;
+    ~ReferenceFrame() {
+        for (const auto& [key, texture] : textures_)
+            SDL_DestroyTexture(texture);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+
+    std::string open() {
+        // Batching is SDL's default only when no driver is named; named, it is asked for.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        window_ = SDL_CreateWindow("reference", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
+        if (!window_) return std::string("no window: ") + SDL_GetError();
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) return std::string("no SDL_Renderer: ") + SDL_GetError();
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer_, &info);
+        if (std::strcmp(info.name, "opengles2") != 0) {
+            return std::string("SDL_Renderer came up with ") + info.name + ", not opengles2";
+        }
+        return {};
+    }
+
+    // Adds a quad of the frame, with the pixels of what it shows.
+    void add(const std::string& key, const eng::media::Image& pixels,
+             const Renderer::Vertex (&corners)[4]) {
+        SDL_Texture*& texture = textures_[key];
+        if (!texture) {
+            texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                        pixels.width, pixels.height);
+            SDL_UpdateTexture(texture, nullptr, pixels.rgba.data(), pixels.width * 4);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        }
+        if (runs_.empty() || runs_.back().texture != texture) runs_.push_back({texture, {}, {}});
+        Run& run = runs_.back();
+        const int first = static_cast<int>(run.vertices.size());
+        for (const Renderer::Vertex& v : corners) {
+            run.vertices.push_back({{(v.x + 1) / 2 * kWidth, (1 - v.y) / 2 * kHeight},
+                                    {v.r, v.g, v.b, v.a},
+                                    {v.u, v.v}});
+        }
+        for (const int k : {0, 1, 2, 0, 2, 3})
+            run.indices.push_back(first + k);
+    }
+
+    void draw() {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        for (const Run& run : runs_) {
+            SDL_RenderGeometry(renderer_, run.texture, run.vertices.data(),
+                               static_cast<int>(run.vertices.size()), run.indices.data(),
+                               static_cast<int>(run.indices.size()));
+        }
+        SDL_RenderFlush(renderer_);
+        glFinish();  // in SDL_Renderer's context, current since its first call
+    }
+
+    eng::media::Image read() {
+        eng::media::Image image{kWidth, kHeight, std::vector<uint8_t>(kWidth * kHeight * 4), false};
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             kWidth * 4);
+        return image;
+    }
+
+    size_t quads() const {
+        size_t count = 0;
+        for (const Run& run : runs_)
+            count += run.vertices.size() / 4;
+        return count;
+    }
+
+private:
+    struct Run {
+        SDL_Texture* texture;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::map<std::string, SDL_Texture*> textures_;
+    std::vector<Run> runs_;
+};
+
+// Everything the benchmarks draw with, set up inside the simulator's session once case 1 is in
+// its busiest state.
+struct Stage {
+    eng::Director* director = nullptr;
+    Renderer* renderer = nullptr;
+    SDL_Window* window = nullptr;  // the game's, with its context
+    SDL_GLContext context = nullptr;
+    ReferenceFrame reference;
+    size_t differingPixels = 0;
+};
+Stage* gStage = nullptr;
+
+void casebookFrame() {
+    SDL_GL_MakeCurrent(gStage->window, gStage->context);
+    gStage->renderer->draw(*gStage->director);
+    glFinish();
+}
+
+struct Spent {
+    double wallMs = 0, cpuMs = 0;
+};
+
+template <class Draw>
+Spent timed(const Draw& draw) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = processCpuMs();
+    draw();
+    const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
+    return {wall.count(), processCpuMs() - cpu};
+}
+
+void report(benchmark::State& state, const Spent& total) {
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["wall_ms"] = total.wallMs / n;
+    // Mesa's software GL draws on threads of its own: the process's CPU time counts them.
+    state.counters["cpu_ms"] = total.cpuMs / n;
+}
+
+void frame(benchmark::State& state, bool reference) {
+    Spent total;
+    for (auto _ : state) {
+        const Spent spent =
+            reference ? timed([] { gStage->reference.draw(); }) : timed(casebookFrame);
+        state.SetIterationTime(spent.wallMs / 1000);
+        total.wallMs += spent.wallMs;
+        total.cpuMs += spent.cpuMs;
+    }
+    report(state, total);
+    state.counters["quads"] = static_cast<double>(gStage->reference.quads());
+    state.counters["differing_pixels"] = static_cast<double>(gStage->differingPixels);
+}
+
+// Both frames in turn, so that both meet the same load on a shared machine.
+void ratio(benchmark::State& state) {
+    Spent ours, theirs;
+    for (auto _ : state) {
+        const Spent a = timed(casebookFrame);
+        const Spent b = timed([] { gStage->reference.draw(); });
+        state.SetIterationTime((a.wallMs + b.wallMs) / 1000);
+        ours.wallMs += a.wallMs, ours.cpuMs += a.cpuMs;
+        theirs.wallMs += b.wallMs, theirs.cpuMs += b.cpuMs;
+    }
+    state.counters["cpu_ratio"] = ours.cpuMs / theirs.cpuMs;
+    state.counters["wall_ratio"] = ours.wallMs / theirs.wallMs;
+}
+
+}  // namespace
+
+// Kept apart, under names of their own, so that callgrind can count each.
+extern "C" __attribute__((noinline)) void casebook_draw_frames_casebook(int frames) {
+    for (int i = 0; i < frames; ++i)
+        casebookFrame();
+}
+extern "C" __attribute__((noinline)) void casebook_draw_frames_reference(int frames) {
+    for (int i = 0; i < frames; ++i)
+        gStage->reference.draw();
+}
+
+namespace {
+
+// Records the frame's quads and gives each its pixels, as the renderer has them.
+std::string prepare(Stage& stage, eng::Assets& assets) {
+    if (auto why = stage.reference.open(); !why.empty()) return why;
+    eng::media::TextRasterizer text(assets);
+    std::map<std::string, eng::media::Image> pixels;
+    struct Quad {
+        std::string key;
+        const eng::media::Image* pixels;
+        Renderer::Vertex corners[4];
+    };
+    std::vector<Quad> quads;
+    std::string missing;
+    stage.renderer->observeQuads([&](const Renderer::QuadSource& source,
+                                     const Renderer::Vertex(&corners)[4]) {
+        std::string key;
+        if (source.label) {
+            key = "text:" + source.label->font() + ":" + std::to_string(source.labelPixels) + ":" +
+                  source.label->string();
+        } else {
+            key = "picture:" + std::string(source.picture);
+        }
+        auto found = pixels.find(key);
+        if (found == pixels.end()) {
+            std::optional<eng::media::Image> image;
+            if (source.label) {
+                image =
+                    text.render(source.label->font(), source.labelPixels, source.label->string());
+            } else if (source.picture.empty()) {
+                image = eng::media::Image{1, 1, {255, 255, 255, 255}, true};
+            } else if (auto bytes = assets.read(source.picture)) {
+                image = eng::media::decodePng(*bytes);
+            }
+            if (!image) missing = key;
+            found = pixels.emplace(key, image.value_or(eng::media::Image{})).first;
+        }
+        if (found->second.width > 0) {
+            quads.push_back(
+                {key, &found->second, {corners[0], corners[1], corners[2], corners[3]}});
+        }
+    });
+    casebookFrame();
+    stage.renderer->observeQuads({});
+    const eng::media::Image ours = stage.renderer->readFrame();
+    if (!missing.empty()) return "no pixels for " + missing;
+    // SDL_Renderer makes its own context current: not inside the renderer's frame.
+    for (const Quad& quad : quads)
+        stage.reference.add(quad.key, *quad.pixels, quad.corners);
+
+    stage.reference.draw();
+    const eng::media::Image theirs = stage.reference.read();
+    SDL_GL_MakeCurrent(stage.window, stage.context);
+    // readFrame's rows run from the top, as SDL's do.
+    for (size_t i = 0; i + 3 < ours.rgba.size() && i + 3 < theirs.rgba.size(); i += 4) {
+        bool same = true;
+        for (size_t k = 0; k < 3; ++k)
+            same = same && std::abs(ours.rgba[i + k] - theirs.rgba[i + k]) <= 1;
+        stage.differingPixels += same ? 0 : 1;
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    int instructionFrames = 0;
+    if (argc == 3 && std::strcmp(argv[1], "--frames") == 0) {
+        instructionFrames = std::atoi(argv[2]);
+        argc = 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+    const fs::path store = fs::temp_directory_path() / "casebook-reference-bench.store";
+    eng::sdl::SdlPlatform* sdl = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    casebook::sim::HostHooks hooks;
+    std::string failure;
+    hooks.makePlatform = [&](const casebook::sim::Options& options, auto) {
+        auto made = std::make_unique<eng::sdl::SdlPlatform>(options.assets, options.store,
+                                                            eng::Size{kWidth, kHeight});
+        std::string why;
+        if (!made->openDisplay(why)) failure = why;
+        sdl = made.get();
+        renderer = std::make_unique<Renderer>(made->assets());
+        return std::unique_ptr<eng::Platform>(std::move(made));
+    };
+    hooks.atEnd = [&](eng::Director& director) -> std::string {
+        if (!failure.empty()) return failure;
+        if (!sdl->hasWindow()) return sdl->windowError();
+        Stage stage;
+        stage.director = &director;
+        stage.renderer = renderer.get();
+        stage.window = SDL_GL_GetCurrentWindow();
+        stage.context = SDL_GL_GetCurrentContext();
+        gStage = &stage;
+        if (auto why = prepare(stage, sdl->assets()); !why.empty()) return why;
+        std::printf("case 1's busiest frame: %zu quads, %zu pixels differ between the two\n",
+                    stage.reference.quads(), stage.differingPixels);
+        if (instructionFrames > 0) {
+            casebook_draw_frames_casebook(instructionFrames);
+            casebook_draw_frames_reference(instructionFrames);
+        } else {
+            benchmark::RegisterBenchmark("frame/casebook", frame, false)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("frame/sdl_renderer", frame, true)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("frame/casebook_over_sdl_renderer", ratio)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RunSpecifiedBenchmarks();
+        }
+        gStage = nullptr;
+        // The renderer's objects go in the game's context.
+        SDL_GL_MakeCurrent(stage.window, stage.context);
+        return {};
+    };
+    hooks.atShutdown = [&] { renderer.reset(); };
+
+    casebook::sim::Options options;
+    options.assets = CASEBOOK_ASSET_DIR;
+    options.store = store;
+    options.programName = "casebook_desktop_reference_bench";
+    std::ostringstream trace;
+    casebook::sim::Simulator simulator(options, casebook::createApplication, trace, std::cerr,
+                                       std::move(hooks));
+    // 28 frames on, the sparkles have the most particles alive.
+    std::istringstream script(casebook::bench::caseOneMidSearch() + "frames 28\n");
+    const int status = simulator.run(script);
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove(store, ignored);
+    return status;
+}
