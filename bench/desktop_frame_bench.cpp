@@ -15,6 +15,7 @@
 #include "engine/director.hpp"
 #include "engine/platform/gles2/renderer.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
+#include "engine/runtime.hpp"
 #include "game/cases/scenes.hpp"
 #include "game/frontend/HelloWorld.hpp"
 
@@ -26,8 +27,10 @@ void drawFrames(benchmark::State& state, const std::function<std::unique_ptr<eng
     const eng::Size frame{static_cast<float>(state.range(0)), static_cast<float>(state.range(1))};
     const std::filesystem::path store =
         std::filesystem::temp_directory_path() / "casebook-desktop-bench.store";
-    auto platform = std::make_unique<eng::sdl::SdlPlatform>(CASEBOOK_ASSET_DIR, store, frame);
-    auto director = std::make_unique<eng::Director>(*platform);
+    auto made = std::make_unique<eng::sdl::SdlPlatform>(CASEBOOK_ASSET_DIR, store, frame);
+    eng::sdl::SdlPlatform* platform = made.get();
+    eng::Runtime runtime(std::move(made));
+    eng::Director* director = &runtime.director();
     std::string why;
     if (!platform->openDisplay(why)) {
         state.SkipWithError(why.c_str());
@@ -43,7 +46,7 @@ void drawFrames(benchmark::State& state, const std::function<std::unique_ptr<eng
     director->runWithScene(make());
     // Past the title's slides, with the particles going.
     for (int i = 0; i < 240; ++i)
-        director->mainLoop(1.0 / 60);
+        runtime.step(1.0 / 60);
 
     {
         eng::gles2::Renderer renderer(platform->assets());
@@ -63,9 +66,6 @@ void drawFrames(benchmark::State& state, const std::function<std::unique_ptr<eng
         state.counters["frame_ms"] = meanMs;
         state.counters["share_of_16.7ms"] = meanMs / kFrameBudgetMs;
     }
-    director.reset();
-    eng::setPlatform(nullptr);
-    platform.reset();
 }
 
 void title(benchmark::State& state) {

@@ -13,8 +13,8 @@
 #include "game/cases/case_table.hpp"
 #include "game/common/board.hpp"
 #include "game/common/progress.hpp"
-#include "hosts/sim/simulator.hpp"
 #include "support/case_scripts.hpp"
+#include "tools/script/script_runner.hpp"
 
 namespace casebook::bench {
 namespace {
@@ -95,7 +95,7 @@ ScriptWithEnd::int_type ScriptWithEnd::underflow() {
 }
 
 bool simulate(const std::string& script, const std::function<void()>& atEnd, std::string& error) {
-    sim::Options options;
+    script::Options options;
     options.assets = CASEBOOK_ASSET_DIR;
     options.store = scratchFolder() / "store";
     std::error_code ignored;
@@ -105,7 +105,7 @@ bool simulate(const std::string& script, const std::function<void()>& atEnd, std
     std::ostringstream errors;
     ScriptWithEnd text(script, atEnd);
     std::istream in(&text);
-    sim::Simulator simulator(options, createApplication, trace, errors);
+    script::ScriptRunner simulator(options, createApplication, trace, errors);
     const bool ok = simulator.run(in) == 0;
     error = errors.str();
     return ok;
@@ -118,19 +118,16 @@ eng::Vec2 boardToFrame(float x, float y) {
         {visible.width / kBoardWidth * x, visible.height / kBoardHeight * y});
 }
 
-Stage::Stage() : dir_(scratchFolder()) {
-    platform_ = std::make_unique<eng::headless::HeadlessPlatform>(
-        CASEBOOK_ASSET_DIR, dir_ / "stage-store", eng::Size{1024, 768});
-    director_ = std::make_unique<eng::Director>(*platform_);
-    director_->setOpenGLView(platform_->createGLView("Casebook"));
-    director_->getOpenGLView()->setDesignResolutionSize(kBoardWidth, kBoardHeight,
-                                                        eng::ResolutionPolicy::FixedHeight);
+Stage::Stage()
+    : dir_(scratchFolder()),
+      runtime_(std::make_unique<eng::Runtime>(std::make_unique<eng::headless::HeadlessPlatform>(
+          CASEBOOK_ASSET_DIR, dir_ / "stage-store", eng::Size{1024, 768}))) {
+    eng::Director& director = runtime_->director();
+    director.setOpenGLView(runtime_->platform().createGLView("Casebook"));
+    director.getOpenGLView()->setDesignResolutionSize(kBoardWidth, kBoardHeight,
+                                                      eng::ResolutionPolicy::FixedHeight);
 }
 
-Stage::~Stage() {
-    director_.reset();
-    eng::setPlatform(nullptr);
-    platform_.reset();
-}
+Stage::~Stage() = default;
 
 }  // namespace casebook::bench

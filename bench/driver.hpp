@@ -17,6 +17,7 @@
 #include "engine/director.hpp"
 #include "engine/geometry.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
+#include "engine/runtime.hpp"
 
 namespace casebook::bench {
 
@@ -78,8 +79,7 @@ public:
 
 private:
     std::filesystem::path dir_;
-    std::unique_ptr<eng::headless::HeadlessPlatform> platform_;
-    std::unique_ptr<eng::Director> director_;
+    std::unique_ptr<eng::Runtime> runtime_;
 };
 
 }  // namespace casebook::bench

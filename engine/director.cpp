@@ -12,7 +12,6 @@ Director* gDirector = nullptr;
 
 Director::Director(Platform& platform) : platform_(platform) {
     gDirector = this;
-    setPlatform(&platform);
 }
 
 Director::~Director() {

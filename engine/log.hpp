@@ -22,6 +22,18 @@ public:
 void setLogSink(LogSink* sink);
 LogSink* logSink();
 
+// Installs a sink for its own life; the sink before it comes back afterwards.
+class ScopedLogSink {
+public:
+    explicit ScopedLogSink(LogSink* sink) : previous_(logSink()) { setLogSink(sink); }
+    ~ScopedLogSink() { setLogSink(previous_); }
+    ScopedLogSink(const ScopedLogSink&) = delete;
+    ScopedLogSink& operator=(const ScopedLogSink&) = delete;
+
+private:
+    LogSink* previous_;
+};
+
 // "V", "D", "I", "W" or "E".
 const char* priorityLetter(LogPriority priority);
 

@@ -7,10 +7,14 @@
 namespace eng {
 
 Runtime::Runtime(std::unique_ptr<Platform> platform, LogSink* log)
-    : platform_(std::move(platform)), log_(log) {
+    : Runtime([&platform] { return std::move(platform); }, log) {}
+
+Runtime::Runtime(const PlatformFactory& makePlatform, LogSink* log) : log_(log) {
     // A new run of the engine reports each missing file again.
     resetMissingAssets();
     if (log_) setLogSink(log_);
+    platform_ = makePlatform();
+    setPlatform(platform_.get());
     director_ = std::make_unique<Director>(*platform_);
 }
 
@@ -22,6 +26,11 @@ Runtime::~Runtime() {
     setPlatform(nullptr);
     platform_.reset();
     if (log_) setLogSink(nullptr);
+}
+
+GLContextAttrs Runtime::contextAttributes(Application* application) {
+    if (application) application->initGLContextAttrs();
+    return GLView::glContextAttrs();
 }
 
 bool Runtime::launch(const ApplicationFactory& factory, std::unique_ptr<GLView> hostView) {
@@ -37,7 +46,7 @@ bool Runtime::launchWith(Application* application, std::unique_ptr<GLView> hostV
     application_ = application;
     if (!application_) return false;
     if (hostView) director_->setOpenGLView(std::move(hostView));
-    application_->initGLContextAttrs();
+    contextAttributes(application_);
     if (!application_->applicationDidFinishLaunching()) return false;
     // An application that made no view of its own still gets touches.
     if (!director_->getOpenGLView()) director_->setOpenGLView(platform_->createGLView("Casebook"));

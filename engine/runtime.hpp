@@ -23,12 +23,20 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 class Runtime {
 public:
     using ApplicationFactory = std::function<std::unique_ptr<Application>()>;
+    using PlatformFactory = std::function<std::unique_ptr<Platform>()>;
 
     // Installs `log` (when given) as the engine's log sink for the runtime's life.
     explicit Runtime(std::unique_ptr<Platform> platform, LogSink* log = nullptr);
+    // The same with a platform made once the log sink is in place, so that what the platform
+    // logs while it starts (a damaged store, say) reaches the sink.
+    Runtime(const PlatformFactory& makePlatform, LogSink* log);
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
+
+    // The context attributes `application` asks for (the defaults without one), for a host
+    // that makes its GL context before the launch.
+    static GLContextAttrs contextAttributes(Application* application);
 
     // Asks the application for its context attributes and launches it. A host that brings its
     // own view passes it, and the launch keeps it; otherwise, where the launch made no view, the

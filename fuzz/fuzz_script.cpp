@@ -15,7 +15,7 @@
 
 #include "game/app/entry.hpp"
 #include "game/common/game_state.hpp"
-#include "hosts/sim/simulator.hpp"
+#include "tools/script/script_runner.hpp"
 
 namespace {
 
@@ -91,11 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::error_code ignored;
     fs::remove(storeFile(), ignored);
     MUSIC = 1;
-    casebook::sim::Options options;
+    casebook::script::Options options;
     options.assets = CASEBOOK_ASSET_DIR;
     options.store = storeFile();
     std::ostream discard(nullptr);
-    casebook::sim::Simulator simulator(options, casebook::createApplication, discard, discard);
+    casebook::script::ScriptRunner simulator(options, casebook::createApplication, discard,
+                                             discard);
     std::istringstream script(text);
     simulator.run(script);
     return 0;

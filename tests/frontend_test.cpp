@@ -24,7 +24,7 @@ protected:
         start(frame);
         for (const auto& [key, value] : keys)
             eng::platform().store().setInteger(key, value);
-        ASSERT_TRUE(app->applicationDidFinishLaunching());
+        ASSERT_TRUE(finishLaunch());
         step(2.0);
         tapPicture("Main_PLAY.png");
         step(0.6);
@@ -49,13 +49,18 @@ TEST_F(FrontEnd, LaunchAsksForItsContextMusicAdAndTitleInOrder) {
 
 TEST_F(FrontEnd, LaunchKeepsTheViewOfAHostThatHasOne) {
     start({1024, 768}, /*withView=*/true);
-    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    ASSERT_TRUE(finishLaunch());
     EXPECT_EQ(director->getOpenGLView()->name(), "Host");
 }
 
 TEST_F(FrontEnd, LaunchWithSoundOffPausesInsteadOfPlaying) {
-    MUSIC = 0;
-    launch();
+    start();
+    // A process starts with sound on; the switch went off before the launch.
+    ASSERT_TRUE(finishLaunch([] {
+        auto made = casebook::createApplication();
+        MUSIC = 0;
+        return made;
+    }));
     EXPECT_EQ(takeTrace(),
               (Lines{"openURL \"" CASEBOOK_TEST_AD_UNIT_ID "\"", "effects pause", "music pause"}));
 }

@@ -1,7 +1,7 @@
 // The monkey's invariants against small applications that break one of them when their only
 // button is pressed, and against the game itself.
 
-#include "hosts/sim/monkey.hpp"
+#include "tools/monkey/monkey.hpp"
 
 #include <gtest/gtest.h>
 
@@ -83,9 +83,9 @@ protected:
         for (int c = casebook::kFirstCase + 1; c <= casebook::lastCase(); ++c)
             options_.progressKeys.push_back({casebook::unlockKey(c), casebook::openingValue(c)});
     }
-    casebook::sim::MonkeyResult runGame(std::ostream* script = nullptr) {
+    casebook::monkey::MonkeyResult runGame(std::ostream* script = nullptr) {
         fs::remove(options_.scratch / "store");
-        return casebook::sim::runMonkey(
+        return casebook::monkey::runMonkey(
             options_,
             [] {
                 MUSIC = 1;
@@ -95,7 +95,7 @@ protected:
     }
 
     testsupport::ScratchDir scratch_{"monkey-test"};
-    casebook::sim::MonkeyOptions options_;
+    casebook::monkey::MonkeyOptions options_;
 };
 
 struct FaultCase {
@@ -114,7 +114,7 @@ TEST_P(MonkeyFaultTest, IsFoundWithinAFewHundredEvents) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         options_.seed = seed;
         fs::remove(options_.scratch / "store");
-        const auto result = casebook::sim::runMonkey(
+        const auto result = casebook::monkey::runMonkey(
             options_, [&] { return std::make_unique<FaultyApp>(fault.fault); });
         if (*fault.found) {
             EXPECT_NE(result.failure.find(fault.found), std::string::npos) << result.failure;
@@ -179,7 +179,7 @@ TEST_F(MonkeyTest, SeedReplaysTheSameRun) {
 TEST_F(MonkeyTest, SeedsReachTheEndOfACase) {
     options_.events = 1500;
     playTheGame();
-    casebook::sim::MonkeyReach reach;
+    casebook::monkey::MonkeyReach reach;
     for (const uint64_t seed : {28, 30}) {
         options_.seed = seed;
         const auto result = runGame();

@@ -101,19 +101,20 @@ protected:
 
     void send(const Touch& t) {
         const eng::Vec2 pixel = engine().view().glToFrame(t.at);
-        eng::Director& director = engine().director();
+        eng::Runtime& runtime = engine().runtime();
         switch (t.phase) {
             case Phase::Down:
-                director.touchBegan(t.finger, pixel);
+                runtime.touch(t.finger, eng::TouchPhase::Began, pixel);
                 break;
             case Phase::Move:
-                director.touchMoved(t.finger, pixel);
+                runtime.touch(t.finger, eng::TouchPhase::Moved, pixel);
                 break;
             case Phase::Up:
-                director.touchEnded(t.finger, pixel);
+                runtime.touch(t.finger, eng::TouchPhase::Ended, pixel);
                 break;
             case Phase::Cancel:
-                director.touchCancelled(t.finger, last_[static_cast<size_t>(t.finger)]);
+                runtime.touch(t.finger, eng::TouchPhase::Cancelled,
+                              last_[static_cast<size_t>(t.finger)]);
                 break;
         }
         if (t.phase != Phase::Cancel) last_[static_cast<size_t>(t.finger)] = pixel;

@@ -20,9 +20,9 @@
 #include "engine/platform.hpp"
 #include "engine/sprite.hpp"
 #include "engine/store.hpp"
-#include "hosts/sim/simulator.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/file_size_limit.hpp"
+#include "tools/script/script_runner.hpp"
 
 namespace {
 
@@ -178,12 +178,12 @@ protected:
 
     Outcome run(const std::string& script, eng::Size frame = {1024, 768},
                 ProbeSettings settings = {}) {
-        casebook::sim::Options options;
+        casebook::script::Options options;
         options.assets = pack_;
         options.frame = frame;
         options.store = storeFile();
         std::ostringstream trace, errors;
-        casebook::sim::Simulator simulator(
+        casebook::script::ScriptRunner simulator(
             options, [settings] { return std::make_unique<ProbeApp>(settings); }, trace, errors);
         std::istringstream in(script);
         const int code = simulator.run(in);

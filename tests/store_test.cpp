@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -71,10 +72,10 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << errnoText(errno);
         dir_ = pattern;
         file_ = dir_ / "progress.store";
-        eng::setLogSink(&sink_);
+        logScope_.emplace(&sink_);
     }
     void TearDown() override {
-        eng::setLogSink(nullptr);
+        logScope_.reset();
         std::error_code ignored;
         fs::remove_all(dir_, ignored);
     }
@@ -85,6 +86,7 @@ protected:
     fs::path dir_;
     fs::path file_;
     CapturingSink sink_;
+    std::optional<eng::ScopedLogSink> logScope_;
 };
 
 TEST_F(FileStoreTest, AbsentFileIsAnEmptyStoreWithoutLogOrFile) {
@@ -476,7 +478,7 @@ public:
 
 [[noreturn]] void writeUntilKilled(const fs::path& file, int reportFd) {
     ExitOnLog sink;
-    eng::setLogSink(&sink);
+    const eng::ScopedLogSink scope(&sink);
     eng::FileStore store(file);
     int64_t writes = 0;
     for (int64_t c = 2; c <= 10; ++c)
@@ -525,7 +527,7 @@ private:
     toOther.keepWriting();
     fromOther.keepReading();
     ExitOnLog sink;
-    eng::setLogSink(&sink);
+    const eng::ScopedLogSink scope(&sink);
     eng::FileStore store(file);
     // Both have read the file before either writes.
     if (!toOther.signal() || !fromOther.wait()) ::_exit(10);

@@ -1,6 +1,6 @@
 // The Android host's touch queue: moves coalesce and give way, touches' starts and ends stay.
 
-#include "hosts/android/touch_queue.hpp"
+#include "engine/platform/android/touch_queue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 namespace {
 
-using casebook::android_host::TouchEvent;
-using casebook::android_host::TouchQueue;
+using eng::android::TouchEvent;
+using eng::android::TouchQueue;
 using Phase = TouchEvent::Phase;
 using Events = std::vector<TouchEvent>;
 

@@ -17,6 +17,7 @@
 #include "engine/director.hpp"
 #include "engine/platform/gles2/renderer.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
+#include "engine/runtime.hpp"
 
 namespace {
 
@@ -36,9 +37,11 @@ double processCpuMs() {
 class Window {
 public:
     explicit Window(benchmark::State& state) {
-        platform_ = std::make_unique<eng::sdl::SdlPlatform>(
+        auto made = std::make_unique<eng::sdl::SdlPlatform>(
             CASEBOOK_ASSET_DIR,
             std::filesystem::temp_directory_path() / "casebook-desktop-build-bench.store", kFrame);
+        platform_ = made.get();
+        runtime_ = std::make_unique<eng::Runtime>(std::move(made));
         std::string why;
         if (!platform_->openDisplay(why)) {
             state.SkipWithError(why.c_str());
@@ -51,17 +54,14 @@ public:
         }
         ready_ = true;
     }
-    ~Window() {
-        eng::setPlatform(nullptr);
-        platform_.reset();
-    }
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
     bool ready() const { return ready_; }
     eng::Assets& assets() { return platform_->assets(); }
 
-    // A director with nothing on screen, as the one a scene change hands the new scene to.
+    // A director with nothing on screen, as the one a scene change hands the new scene to; it
+    // stands in for the runtime's own while it lives.
     std::unique_ptr<eng::Director> newDirector() {
         auto director = std::make_unique<eng::Director>(*platform_);
         director->setOpenGLView(platform_->createGLView("Casebook"));
@@ -72,7 +72,8 @@ public:
     }
 
 private:
-    std::unique_ptr<eng::sdl::SdlPlatform> platform_;
+    std::unique_ptr<eng::Runtime> runtime_;
+    eng::sdl::SdlPlatform* platform_ = nullptr;
     bool ready_ = false;
 };
 

@@ -33,7 +33,7 @@
 #include "engine/platform/sdl/sdl_platform.hpp"
 #include "engine/sprite.hpp"
 #include "game/app/entry.hpp"
-#include "hosts/sim/simulator.hpp"
+#include "tools/script/script_runner.hpp"
 
 namespace {
 
@@ -297,9 +297,9 @@ int main(int argc, char** argv) {
     const fs::path store = fs::temp_directory_path() / "casebook-reference-bench.store";
     eng::sdl::SdlPlatform* sdl = nullptr;
     std::unique_ptr<Renderer> renderer;
-    casebook::sim::HostHooks hooks;
+    casebook::script::HostHooks hooks;
     std::string failure;
-    hooks.makePlatform = [&](const casebook::sim::Options& options, auto) {
+    hooks.makePlatform = [&](const casebook::script::Options& options, auto) {
         auto made = std::make_unique<eng::sdl::SdlPlatform>(options.assets, options.store,
                                                             eng::Size{kWidth, kHeight});
         std::string why;
@@ -342,13 +342,13 @@ int main(int argc, char** argv) {
     };
     hooks.atShutdown = [&] { renderer.reset(); };
 
-    casebook::sim::Options options;
+    casebook::script::Options options;
     options.assets = CASEBOOK_ASSET_DIR;
     options.store = store;
     options.programName = "casebook_desktop_reference_bench";
     std::ostringstream trace;
-    casebook::sim::Simulator simulator(options, casebook::createApplication, trace, std::cerr,
-                                       std::move(hooks));
+    casebook::script::ScriptRunner simulator(options, casebook::createApplication, trace, std::cerr,
+                                             std::move(hooks));
     // 28 frames on, the sparkles have the most particles alive.
     std::istringstream script(casebook::bench::caseOneMidSearch() + "frames 28\n");
     const int status = simulator.run(script);

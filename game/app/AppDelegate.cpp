@@ -5,8 +5,13 @@
 #include "game/app/entry.hpp"
 #include "game/common/board.hpp"
 #include "game/common/game_state.hpp"
+#include "game/common/progress.hpp"
 #include "game/common/sound.hpp"
 #include "game/frontend/HelloWorld.hpp"
+
+AppDelegate::AppDelegate() {
+    MUSIC = 1;
+}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -48,6 +53,13 @@ namespace casebook {
 
 std::unique_ptr<eng::Application> createApplication() {
     return std::make_unique<AppDelegate>();
+}
+
+std::vector<ProgressKey> progressKeys() {
+    std::vector<ProgressKey> keys;
+    for (int c = kFirstCase + 1; c <= lastCase(); ++c)
+        keys.push_back({unlockKey(c), openingValue(c)});
+    return keys;
 }
 
 }  // namespace casebook

@@ -15,11 +15,11 @@
 #include "engine/director.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/gles2/renderer.hpp"
-#include "engine/frame_clock.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
+#include "engine/runtime.hpp"
 #include "game/app/entry.hpp"
-#include "hosts/sim/options.hpp"
-#include "hosts/sim/simulator.hpp"
+#include "tools/script/options.hpp"
+#include "tools/script/script_runner.hpp"
 
 namespace {
 
@@ -76,12 +76,12 @@ void catchStopSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-struct Arguments : casebook::sim::CommandLine {
+struct Arguments : casebook::script::CommandLine {
     std::optional<fs::path> screenshot;
 };
 
 std::string parseArguments(int argc, char** argv, Arguments& args) {
-    const casebook::sim::ExtraOptions extra = {
+    const casebook::script::ExtraOptions extra = {
         {"--script",
          [&](std::string_view value) -> std::string {
              if (args.script) return "more than one script";
@@ -94,7 +94,8 @@ std::string parseArguments(int argc, char** argv, Arguments& args) {
              return {};
          }},
     };
-    if (auto bad = casebook::sim::parseCommandLine(argc, argv, args, 16384, extra); !bad.empty()) {
+    if (auto bad = casebook::script::parseCommandLine(argc, argv, args, 16384, extra);
+        !bad.empty()) {
         return bad;
     }
     if (args.screenshot && !args.script) return "--screenshot needs a script";
@@ -126,8 +127,8 @@ int runScript(const Arguments& args, std::istream& script) {
     std::unique_ptr<eng::gles2::Renderer> renderer;
     std::string windowError;
 
-    casebook::sim::HostHooks hooks;
-    hooks.makePlatform = [&](const casebook::sim::Options& options, auto) {
+    casebook::script::HostHooks hooks;
+    hooks.makePlatform = [&](const casebook::script::Options& options, auto) {
         auto made =
             std::make_unique<eng::sdl::SdlPlatform>(options.assets, options.store, options.frame);
         std::string why;
@@ -153,7 +154,7 @@ int runScript(const Arguments& args, std::istream& script) {
         if (sdl->hasWindow()) return {};
         return "no window: " + (windowError.empty() ? sdl->windowError() : windowError);
     };
-    hooks.commands["shot"] = [&](const casebook::sim::HostHooks::Words& words,
+    hooks.commands["shot"] = [&](const casebook::script::HostHooks::Words& words,
                                  eng::Director& director) -> std::string {
         if (words.size() != 2) return "usage: shot FILE";
         if (auto bad = needWindow(); !bad.empty()) return bad;
@@ -167,52 +168,44 @@ int runScript(const Arguments& args, std::istream& script) {
     // The renderer's GL objects go while their context still exists.
     hooks.atShutdown = [&] { renderer.reset(); };
 
-    casebook::sim::Options options = args.options;
+    casebook::script::Options options = args.options;
     options.programName = "casebook";
-    casebook::sim::Simulator simulator(options, casebook::createApplication, std::cout, std::cerr,
-                                       std::move(hooks));
+    casebook::script::ScriptRunner simulator(options, casebook::createApplication, std::cout,
+                                             std::cerr, std::move(hooks));
     return simulator.run(script);
 }
 
 // Play: real time, real input, until the window is closed.
 int play(const Arguments& args) {
-    eng::sdl::SdlPlatform platform(args.options.assets, args.options.store, args.options.frame);
+    auto made = std::make_unique<eng::sdl::SdlPlatform>(args.options.assets, args.options.store,
+                                                        args.options.frame);
+    eng::sdl::SdlPlatform& platform = *made;
     std::string why;
     if (!platform.openDisplay(why)) {
         std::cerr << "casebook: " << why << '\n';
         return kNoDisplay;
     }
-    auto director = std::make_unique<eng::Director>(platform);
-    std::unique_ptr<eng::Application> app = casebook::createApplication();
-    app->initGLContextAttrs();
-    app->applicationDidFinishLaunching();
-    if (!director->getOpenGLView()) director->setOpenGLView(platform.createGLView("Casebook"));
-    int status = 0;
+    eng::Runtime runtime(std::move(made));
+    runtime.launch(casebook::createApplication);
     if (!platform.hasWindow()) {
         std::cerr << "casebook: " << platform.windowError() << '\n';
-        status = 1;
-    } else {
-        eng::gles2::Renderer renderer(platform.assets());
-        eng::FrameClock clock;
-        const auto frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-        auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
-        clock.tick(now());
-        while (platform.pumpEvents(*director, app.get())) {
-            director->mainLoop(clock.tick(now()));
-            if (director->isAnimating()) {
-                renderer.draw(*director);
-                platform.swapBuffers();
-            } else {
-                // Nothing moves in the background: no need to spin.
-                SDL_Delay(50);
-            }
+        return 1;
+    }
+    // Made after the runtime, so its GL objects go while the window's context still exists.
+    eng::gles2::Renderer renderer(platform.assets());
+    const auto frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
+    while (platform.pumpEvents(runtime)) {
+        runtime.stepAt(now());
+        if (runtime.director().isAnimating()) {
+            renderer.draw(runtime.director());
+            platform.swapBuffers();
+        } else {
+            // Nothing moves in the background: no need to spin.
+            SDL_Delay(50);
         }
     }
-    // The scenes go before the application, as on a device.
-    director.reset();
-    app.reset();
-    eng::setPlatform(nullptr);
-    return status;
+    return 0;
 }
 
 }  // namespace
@@ -221,8 +214,8 @@ int main(int argc, char** argv) {
     Arguments args;
     args.options.assets = CASEBOOK_ASSET_DIR;
     const std::string bad = parseArguments(argc, argv, args);
-    if (const auto done = casebook::sim::settleCommandLine("casebook", bad, args.help, kHelp,
-                                                           args.options.assets)) {
+    if (const auto done = casebook::script::settleCommandLine("casebook", bad, args.help, kHelp,
+                                                              args.options.assets)) {
         return *done;
     }
 
@@ -252,7 +245,7 @@ int main(int argc, char** argv) {
 
     if (!args.script) return play(args);
     std::ifstream file;
-    std::istream* script = casebook::sim::openScript("casebook", *args.script, file);
-    if (!script) return casebook::sim::kUsageError;
+    std::istream* script = casebook::script::openScript("casebook", *args.script, file);
+    if (!script) return casebook::script::kUsageError;
     return runScript(args, *script);
 }

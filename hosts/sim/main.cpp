@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "game/app/entry.hpp"
-#include "hosts/sim/options.hpp"
-#include "hosts/sim/simulator.hpp"
+#include "tools/script/options.hpp"
+#include "tools/script/script_runner.hpp"
 
 namespace {
 
@@ -52,15 +52,15 @@ line longer than 64 KiB and a script that cannot be read; a bad command line exi
 }  // namespace
 
 int main(int argc, char** argv) {
-    casebook::sim::CommandLine args;
+    casebook::script::CommandLine args;
     args.options.assets = CASEBOOK_ASSET_DIR;
-    const std::string bad = casebook::sim::parseCommandLine(argc, argv, args, 65536);
-    if (const auto done = casebook::sim::settleCommandLine("casebook-sim", bad, args.help, kHelp,
-                                                           args.options.assets)) {
+    const std::string bad = casebook::script::parseCommandLine(argc, argv, args, 65536);
+    if (const auto done = casebook::script::settleCommandLine("casebook-sim", bad, args.help, kHelp,
+                                                              args.options.assets)) {
         return *done;
     }
 
-    std::optional<casebook::sim::TemporaryFolder> scratch;
+    std::optional<casebook::script::TemporaryFolder> scratch;
     if (args.store) {
         args.options.store = *args.store;
     } else {
@@ -75,10 +75,10 @@ int main(int argc, char** argv) {
 
     std::ifstream file;
     std::istream* script =
-        casebook::sim::openScript("casebook-sim", args.script.value_or("-"), file);
-    if (!script) return casebook::sim::kUsageError;
+        casebook::script::openScript("casebook-sim", args.script.value_or("-"), file);
+    if (!script) return casebook::script::kUsageError;
 
-    casebook::sim::Simulator simulator(args.options, casebook::createApplication, std::cout,
-                                       std::cerr);
+    casebook::script::ScriptRunner simulator(args.options, casebook::createApplication, std::cout,
+                                             std::cerr);
     return simulator.run(*script);
 }

@@ -28,8 +28,8 @@ struct Measured {
 // label on screen at every frame, by text.
 std::map<std::string, Measured> labelsOfCaseOne(const std::filesystem::path& store) {
     std::map<std::string, Measured> labels;
-    casebook::sim::HostHooks hooks;
-    hooks.makePlatform = [](const casebook::sim::Options& options, auto) {
+    casebook::script::HostHooks hooks;
+    hooks.makePlatform = [](const casebook::script::Options& options, auto) {
         return std::make_unique<eng::android::AndroidPlatform>(options.assets, options.store,
                                                                options.frame);
     };
@@ -42,12 +42,12 @@ std::map<std::string, Measured> labelsOfCaseOne(const std::filesystem::path& sto
             });
         }
     };
-    casebook::sim::Options options;
+    casebook::script::Options options;
     options.assets = CASEBOOK_ASSET_DIR;
     options.store = store;
     std::ostringstream trace, errors;
-    casebook::sim::Simulator simulator(options, casebook::createApplication, trace, errors,
-                                       std::move(hooks));
+    casebook::script::ScriptRunner simulator(options, casebook::createApplication, trace, errors,
+                                             std::move(hooks));
     std::istringstream script(
         simtrace::scripts({"case1_open.sim"}) +
         "wait 2\ntap-picture \"L1_object_01.png\"\nwait 0.1\ntap 300 500\nwait 1\n");

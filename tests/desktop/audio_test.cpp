@@ -26,14 +26,11 @@ public:
 
 class AudioTest : public testing::Test {
 protected:
-    AudioTest() {
-        eng::resetMissingAssets();
-        eng::setLogSink(&log_);
-    }
-    ~AudioTest() override { eng::setLogSink(nullptr); }
+    AudioTest() { eng::resetMissingAssets(); }
     void SetUp() override { ASSERT_TRUE(audio_.hasDevice()) << "no dummy sound device"; }
 
     MissingNames log_;
+    eng::ScopedLogSink logScope_{&log_};
     eng::Assets assets_{assetDir()};
     eng::sdl::SdlAudio audio_{assets_};
 };

@@ -12,6 +12,7 @@
 
 #include "engine/log.hpp"
 #include "engine/platform.hpp"
+#include "game/app/entry.hpp"
 
 namespace casebook::desktop_test {
 namespace fs = std::filesystem;
@@ -138,34 +139,41 @@ size_t distinctColours(const eng::media::Image& image, size_t cap) {
 }
 
 EngineOnSdl::EngineOnSdl(eng::Size frame, const fs::path& assets) {
-    eng::resetMissingAssets();
-    platform_ = std::make_unique<eng::sdl::SdlPlatform>(assets, scratch_.path() / "store", frame);
-    director_ = std::make_unique<eng::Director>(*platform_);
+    runtime_ = std::make_unique<eng::Runtime>(
+        [&] {
+            auto made =
+                std::make_unique<eng::sdl::SdlPlatform>(assets, scratch_.path() / "store", frame);
+            platform_ = made.get();
+            return made;
+        },
+        nullptr);
     if (!platform_->openDisplay(failure_)) return;
-    director_->setOpenGLView(platform_->createGLView("Casebook"));
+    director().setOpenGLView(platform_->createGLView("Casebook"));
     if (!platform_->hasWindow()) {
         failure_ = platform_->windowError();
         return;
     }
-    director_->getOpenGLView()->setDesignResolutionSize(1024, 768,
+    director().getOpenGLView()->setDesignResolutionSize(1024, 768,
                                                         eng::ResolutionPolicy::FixedHeight);
     renderer_ = std::make_unique<eng::gles2::Renderer>(platform_->assets());
 }
 
 EngineOnSdl::~EngineOnSdl() {
     renderer_.reset();
-    director_.reset();
-    eng::setPlatform(nullptr);
-    platform_.reset();
+    runtime_.reset();
+}
+
+bool EngineOnSdl::launchGame() {
+    return runtime_->launch(casebook::createApplication);
 }
 
 void EngineOnSdl::advance(double seconds) {
     for (int i = 0, n = static_cast<int>(std::lround(seconds * 60)); i < n; ++i)
-        director_->mainLoop(1.0 / 60);
+        runtime_->step(1.0 / 60);
 }
 
 eng::media::Image EngineOnSdl::frame() {
-    renderer_->draw(*director_);
+    renderer_->draw(director());
     return renderer_->readFrame();
 }
 

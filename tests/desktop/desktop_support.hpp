@@ -13,6 +13,7 @@
 #include "engine/platform/gles2/renderer.hpp"
 #include "engine/platform/media/image.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
+#include "engine/runtime.hpp"
 
 namespace casebook::desktop_test {
 
@@ -61,7 +62,7 @@ double meanLevel(const eng::media::Image& image);
 size_t distinctColours(const eng::media::Image& image, size_t cap = 64);
 
 // The engine on the SDL platform with a window of `frame` pixels and the 1024x768 board, and a
-// renderer for it. Tear down in the order a host does: renderer, scenes, platform.
+// renderer for it. Torn down in the order a host does: renderer, then the runtime.
 class EngineOnSdl {
 public:
     explicit EngineOnSdl(eng::Size frame = {1024, 768},
@@ -73,7 +74,10 @@ public:
     // Empty when the window and its context are there; what went wrong otherwise.
     const std::string& failure() const { return failure_; }
     eng::sdl::SdlPlatform& platform() { return *platform_; }
-    eng::Director& director() { return *director_; }
+    eng::Runtime& runtime() { return *runtime_; }
+    eng::Director& director() { return runtime_->director(); }
+    // Launches the game in the window.
+    bool launchGame();
     eng::gles2::Renderer& renderer() { return *renderer_; }
     // Steps the director in frames of 1/60 s.
     void advance(double seconds);
@@ -83,8 +87,8 @@ public:
 private:
     ScratchFolder scratch_;
     std::string failure_;
-    std::unique_ptr<eng::sdl::SdlPlatform> platform_;
-    std::unique_ptr<eng::Director> director_;
+    std::unique_ptr<eng::Runtime> runtime_;
+    eng::sdl::SdlPlatform* platform_ = nullptr;
     std::unique_ptr<eng::gles2::Renderer> renderer_;
 };
 

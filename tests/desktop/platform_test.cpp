@@ -32,6 +32,7 @@ class PlatformTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(engine_.failure(), "");
+        ASSERT_TRUE(engine_.runtime().launch(app_));
         auto scene = std::make_unique<eng::Scene>();
         auto* layer = scene->addChild(std::make_unique<eng::Layer>());
         auto listener = std::make_unique<eng::TouchListener>();
@@ -96,7 +97,7 @@ TEST_F(PlatformTest, LeftButtonIsTouchZeroAndFingersTouchesOfTheirOwn) {
     mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 120, 70);
     finger(SDL_FINGERDOWN, 77, 0.5f, 0.25f);
     finger(SDL_FINGERUP, 77, 0.5f, 0.25f);
-    ASSERT_TRUE(engine_.platform().pumpEvents(engine_.director(), &app_));
+    ASSERT_TRUE(engine_.platform().pumpEvents(engine_.runtime()));
 
     struct Expected {
         const char* phase;
@@ -121,7 +122,7 @@ TEST_F(PlatformTest, MinimisingOrLeavingIsTheBackgroundOnceAndComingBackTheForeg
     mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 50);
     window(SDL_WINDOWEVENT_FOCUS_LOST);
     window(SDL_WINDOWEVENT_MINIMIZED);
-    ASSERT_TRUE(engine_.platform().pumpEvents(engine_.director(), &app_));
+    ASSERT_TRUE(engine_.platform().pumpEvents(engine_.runtime()));
     EXPECT_EQ(app_.backgrounds, 1);
     EXPECT_EQ(app_.foregrounds, 0);
     // The held button never comes up in the background: its touch is cancelled.
@@ -130,7 +131,7 @@ TEST_F(PlatformTest, MinimisingOrLeavingIsTheBackgroundOnceAndComingBackTheForeg
 
     window(SDL_WINDOWEVENT_RESTORED);
     window(SDL_WINDOWEVENT_FOCUS_GAINED);
-    ASSERT_TRUE(engine_.platform().pumpEvents(engine_.director(), &app_));
+    ASSERT_TRUE(engine_.platform().pumpEvents(engine_.runtime()));
     EXPECT_EQ(app_.backgrounds, 1);
     EXPECT_EQ(app_.foregrounds, 1);
 }
@@ -139,7 +140,7 @@ TEST_F(PlatformTest, ClosingTheWindowEndsThePump) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    EXPECT_FALSE(engine_.platform().pumpEvents(engine_.director(), &app_));
+    EXPECT_FALSE(engine_.platform().pumpEvents(engine_.runtime()));
 }
 
 TEST_F(PlatformTest, DrainingDropsInputAndSeesTheWindowClose) {

@@ -56,7 +56,7 @@ struct BounceCase {
     const char* what;
     const char* picture;
     // Brings the button on screen, at rest, as the running scene.
-    std::function<std::unique_ptr<eng::Application>(EngineOnSdl&)> arrange;
+    std::function<void(EngineOnSdl&)> arrange;
     double k;
     bool fades;
 };
@@ -71,7 +71,7 @@ TEST_P(PressBounce, GrowsAsItsScaleSaysWhileItIsOnScreen) {
     const BounceCase& c = GetParam();
     EngineOnSdl engine;
     ASSERT_EQ(engine.failure(), "");
-    const auto app = c.arrange(engine);
+    c.arrange(engine);
     const eng::Node* button = showing(engine.director(), c.picture);
     ASSERT_NE(button, nullptr);
     const eng::Size size = button->contentSize();
@@ -85,8 +85,8 @@ TEST_P(PressBounce, GrowsAsItsScaleSaysWhileItIsOnScreen) {
     ASSERT_GT(atRest, static_cast<int>(size.width * 0.9f));
 
     const eng::Vec2 pixel{centre.x, 768 - centre.y};
-    engine.director().touchBegan(0, pixel);
-    engine.director().touchEnded(0, pixel);
+    engine.runtime().touch(0, eng::TouchPhase::Began, pixel);
+    engine.runtime().touch(0, eng::TouchPhase::Ended, pixel);
     ASSERT_EQ(engine.director().isInTransition(), c.fades);
     for (const double seconds : {0.1, 0.2}) {
         SCOPED_TRACE(std::to_string(seconds) + " s after the tap");
@@ -101,17 +101,14 @@ TEST_P(PressBounce, GrowsAsItsScaleSaysWhileItIsOnScreen) {
     }
 }
 
-std::unique_ptr<eng::Application> title(EngineOnSdl& engine) {
-    auto app = casebook::createApplication();
-    app->applicationDidFinishLaunching();
+void title(EngineOnSdl& engine) {
+    engine.launchGame();
     engine.advance(3);
-    return app;
 }
 
-std::unique_ptr<eng::Application> levelSelect(EngineOnSdl& engine) {
+void levelSelect(EngineOnSdl& engine) {
     engine.director().runWithScene(LevelScene::createScene());
     engine.advance(0.1);
-    return nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -202,8 +202,7 @@ TEST_F(RendererTest, DrawsParticlesAroundTheirEmitter) {
 TEST(RendererContext, ANewContextDecodesThePicturesAgainAndDrawsTheSamePicture) {
     EngineOnSdl engine({640, 480});
     ASSERT_EQ(engine.failure(), "");
-    const std::unique_ptr<eng::Application> app = casebook::createApplication();
-    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    ASSERT_TRUE(engine.launchGame());
     engine.advance(3.5);
 
     const Image before = engine.frame();
@@ -276,14 +275,16 @@ TEST(RendererPictures, LiveWhileALiveSceneShowsThemAndBoundedAfterwards) {
 // Missing-asset lines by name.
 class MissingLines final : public eng::LogSink {
 public:
-    MissingLines() { eng::setLogSink(this); }
-    ~MissingLines() override { eng::setLogSink(nullptr); }
+    MissingLines() : scope_(this) {}
     void debug(std::string_view) override {}
     void platform(eng::LogPriority, std::string_view, std::string_view) override {}
     void missingAsset(std::string_view name, std::string_view why) override {
         lines[std::string(name)].push_back(std::string(why));
     }
     std::map<std::string, std::vector<std::string>> lines;
+
+private:
+    eng::ScopedLogSink scope_;
 };
 
 struct TitleRun {
@@ -298,8 +299,7 @@ TitleRun playTitle(const std::filesystem::path& pack) {
     EngineOnSdl engine({640, 480}, pack);
     EXPECT_EQ(engine.failure(), "");
     if (!engine.failure().empty()) return run;
-    const std::unique_ptr<eng::Application> app = casebook::createApplication();
-    app->applicationDidFinishLaunching();
+    engine.launchGame();
     for (int frame = 0; frame < 60; ++frame) {
         engine.advance(1.0 / 60);
         engine.frame();

@@ -19,6 +19,7 @@
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
+#include "engine/runtime.hpp"
 #include "engine/touch.hpp"
 #include "support/scratch_dir.hpp"
 
@@ -127,6 +128,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    eng::Runtime& runtime() { return *runtime_; }
     eng::Director& director() { return *director_; }
     eng::GLView& view() { return *director_->getOpenGLView(); }
     eng::headless::HeadlessPlatform& platform() { return *platform_; }
@@ -137,7 +139,7 @@ public:
     // Builds a scene and runs it at once.
     RecordingLayer* runScene();
 
-    void step(double seconds) { director_->mainLoop(seconds); }
+    void step(double seconds) { runtime_->step(seconds); }
     // Steps frames of `frame` seconds until the game clock has reached `seconds` from now.
     void advance(double seconds, double frame = 1.0 / 60);
     eng::Micros now() const { return director_->gameTime(); }
@@ -164,8 +166,9 @@ public:
 private:
     testsupport::ScratchDir root_;
     std::filesystem::path assetDir_;
-    std::unique_ptr<eng::headless::HeadlessPlatform> platform_;
-    std::unique_ptr<eng::Director> director_;
+    std::unique_ptr<eng::Runtime> runtime_;
+    eng::headless::HeadlessPlatform* platform_ = nullptr;
+    eng::Director* director_ = nullptr;
 };
 
 // Cases of a table are printed by their `what` field (test files bring this in with

@@ -1,8 +1,6 @@
 #include "support/game_fixture.hpp"
 
 #include "engine/clock.hpp"
-#include "engine/platform.hpp"
-#include "game/app/entry.hpp"
 #include "game/common/game_state.hpp"
 
 namespace gametest {
@@ -18,28 +16,33 @@ void GameFixture::TearDown() {
 }
 
 void GameFixture::start(eng::Size frame, bool withView) {
-    eng::resetMissingAssets();
-    eng::setLogSink(this);
-    platform_ = std::make_unique<eng::headless::HeadlessPlatform>(
-        CASEBOOK_ASSET_DIR, scratch() / ("store" + std::to_string(++runs_)), frame,
-        [this](std::string_view line) { trace_.emplace_back(line); });
-    director = std::make_unique<eng::Director>(*platform_);
-    if (withView) director->setOpenGLView(platform_->createGLView("Host"));
-    app = casebook::createApplication();
-    app->initGLContextAttrs();
+    runtime = std::make_unique<eng::Runtime>(
+        [&] {
+            return std::make_unique<eng::headless::HeadlessPlatform>(
+                CASEBOOK_ASSET_DIR, scratch() / ("store" + std::to_string(++runs_)), frame,
+                [this](std::string_view line) { trace_.emplace_back(line); });
+        },
+        this);
+    director = &runtime->director();
+    hostView_ = withView;
+}
+
+bool GameFixture::finishLaunch(const eng::Runtime::ApplicationFactory& factory) {
+    const bool launched =
+        runtime->launch(factory, hostView_ ? runtime->platform().createGLView("Host") : nullptr);
+    app = runtime->application();
+    return launched;
 }
 
 void GameFixture::launch(eng::Size frame) {
     start(frame);
-    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    ASSERT_TRUE(finishLaunch());
 }
 
 void GameFixture::stop() {
-    director.reset();
-    app.reset();
-    platform_.reset();
-    eng::setPlatform(nullptr);
-    eng::setLogSink(nullptr);
+    app = nullptr;
+    director = nullptr;
+    runtime.reset();
     trace_.clear();
     platformLog.clear();
     missing.clear();
@@ -50,24 +53,25 @@ void GameFixture::step(double seconds) {
     // Whole microseconds, the last step shorter, so that the total is exact.
     const eng::Micros frame = eng::toMicros(1.0 / 60);
     for (eng::Micros left = eng::toMicros(seconds); left > 0; left -= frame) {
-        director->mainLoop(static_cast<double>(std::min(frame, left)) / 1e6);
+        runtime->step(static_cast<double>(std::min(frame, left)) / 1e6);
     }
 }
 
 void GameFixture::tap(float designX, float designY) {
     const eng::Size visible = director->getVisibleSize();
     const eng::Vec2 gl{visible.width / 1024.0f * designX, visible.height / 768.0f * designY};
-    const eng::Vec2 pixel = director->getOpenGLView()->glToFrame(gl);
-    director->touchBegan(0, pixel);
-    director->touchEnded(0, pixel);
+    tapPixel(director->getOpenGLView()->glToFrame(gl));
 }
 
 void GameFixture::tapPicture(std::string_view picture, size_t nth) {
     const eng::Node& target = node(picture, nth);
     const eng::Vec2 centre = target.parent()->convertToWorldSpace(target.boundingBox().center());
-    const eng::Vec2 pixel = director->getOpenGLView()->glToFrame(centre);
-    director->touchBegan(0, pixel);
-    director->touchEnded(0, pixel);
+    tapPixel(director->getOpenGLView()->glToFrame(centre));
+}
+
+void GameFixture::tapPixel(eng::Vec2 pixel) {
+    runtime->touch(0, eng::TouchPhase::Began, pixel);
+    runtime->touch(0, eng::TouchPhase::Ended, pixel);
 }
 
 std::vector<const eng::Node*> GameFixture::nodes(std::string_view picture) const {

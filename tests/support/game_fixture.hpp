@@ -17,6 +17,8 @@
 #include "engine/log.hpp"
 #include "engine/node.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
+#include "engine/runtime.hpp"
+#include "game/app/entry.hpp"
 #include "support/scratch_dir.hpp"
 #include "support/sim_trace.hpp"
 
@@ -30,16 +32,20 @@ protected:
 
     // ---- the game driven directly ----
 
-    // Makes the platform, the director and the delegate, and becomes the log sink. With
-    // `withView`, the host gives the director a view named "Host" before the launch, as the
-    // Android host does.
+    // Makes the runtime (the platform and the director) and becomes the log sink; the game is
+    // not launched yet. With `withView`, the host gives the director a view named "Host" at the
+    // launch, as the Android host does.
     void start(eng::Size frame = {1024, 768}, bool withView = false);
+    // Launches the delegate `factory` makes in the started runtime.
+    bool finishLaunch(
+        const eng::Runtime::ApplicationFactory& factory = casebook::createApplication);
     void launch(eng::Size frame = {1024, 768});
     // Takes the game down again, so that a test can start it anew.
     void stop();
     void step(double seconds);
     void tap(float designX, float designY);
     void tapPicture(std::string_view picture, size_t nth = 0);
+    void tapPixel(eng::Vec2 framePixel);
 
     eng::Scene* scene() const { return eng::Director::getInstance()->getRunningScene(); }
     std::string sceneName() const { return scene() ? scene()->layerName() : ""; }
@@ -68,9 +74,10 @@ protected:
 
     const std::filesystem::path& scratch() const { return scratch_.path(); }
 
-    std::unique_ptr<eng::headless::HeadlessPlatform> platform_;
-    std::unique_ptr<eng::Director> director;
-    std::unique_ptr<eng::Application> app;
+    std::unique_ptr<eng::Runtime> runtime;
+    eng::Director* director = nullptr;
+    // Null until the launch.
+    eng::Application* app = nullptr;
     std::vector<std::string> trace_;
     std::vector<std::string> platformLog;
     std::vector<std::string> missing;
@@ -78,6 +85,7 @@ protected:
 private:
     testsupport::ScratchDir scratch_{"casebook-game"};
     std::filesystem::path lastStore_;
+    bool hostView_ = false;
     int runs_ = 0;
 };
 

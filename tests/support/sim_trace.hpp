@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "game/app/entry.hpp"
-#include "hosts/sim/simulator.hpp"
+#include "tools/script/script_runner.hpp"
 
 namespace simtrace {
 
@@ -211,11 +211,11 @@ inline std::string scripts(const std::vector<std::string>& names) {
 // One launch of the game on the headless backend, driven by `script`.
 inline Play run(const std::string& script, const fs::path& store,
                 const fs::path& assets = CASEBOOK_ASSET_DIR) {
-    casebook::sim::Options options;
+    casebook::script::Options options;
     options.assets = assets;
     options.store = store;
     std::ostringstream trace, errors;
-    casebook::sim::Simulator simulator(options, casebook::createApplication, trace, errors);
+    casebook::script::ScriptRunner simulator(options, casebook::createApplication, trace, errors);
     std::istringstream in(script);
     Play play;
     play.code = simulator.run(in);

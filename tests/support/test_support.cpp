@@ -108,22 +108,23 @@ Engine::Engine(eng::Size frame) : root_("engine-test") {
     writeFile(assetDir_ / kSound, "RIFF");
     writeFile(assetDir_ / kParticleFile, kParticlePlist);
 
-    eng::resetMissingAssets();
-    eng::setLogSink(&log);
-    platform_ = std::make_unique<eng::headless::HeadlessPlatform>(
-        assetDir_, root_.path() / "store.xml", frame,
-        [this](std::string_view line) { trace.emplace_back(line); });
-    director_ = std::make_unique<eng::Director>(*platform_);
+    runtime_ = std::make_unique<eng::Runtime>(
+        [&] {
+            auto made = std::make_unique<eng::headless::HeadlessPlatform>(
+                assetDir_, root_.path() / "store.xml", frame,
+                [this](std::string_view line) { trace.emplace_back(line); });
+            platform_ = made.get();
+            return made;
+        },
+        &log);
+    director_ = &runtime_->director();
     director_->setOpenGLView(platform_->createGLView("Casebook"));
     director_->getOpenGLView()->setDesignResolutionSize(1024, 768,
                                                         eng::ResolutionPolicy::FixedHeight);
 }
 
 Engine::~Engine() {
-    director_.reset();
-    platform_.reset();
-    eng::setPlatform(nullptr);
-    eng::setLogSink(nullptr);
+    runtime_.reset();
     eng::resetMissingAssets();
 }
 
@@ -161,13 +162,13 @@ void Engine::recordTimer(eng::Node& node, const std::string& name, float seconds
 }
 
 void Engine::press(eng::Vec2 design, int id) {
-    director_->touchBegan(id, view().glToFrame(design));
+    runtime_->touch(id, eng::TouchPhase::Began, view().glToFrame(design));
 }
 void Engine::move(eng::Vec2 design, int id) {
-    director_->touchMoved(id, view().glToFrame(design));
+    runtime_->touch(id, eng::TouchPhase::Moved, view().glToFrame(design));
 }
 void Engine::release(eng::Vec2 design, int id) {
-    director_->touchEnded(id, view().glToFrame(design));
+    runtime_->touch(id, eng::TouchPhase::Ended, view().glToFrame(design));
 }
 
 }  // namespace enginetest

@@ -194,6 +194,23 @@ void Renderer::contextLost() {
     live_ = false;
 }
 
+bool Renderer::contextCurrent() {
+    // Without a current context every GL call does nothing and a string query answers null.
+    if (!glGetString(GL_VERSION)) {
+        if (!saidNoContext_) {
+            platformLog(LogPriority::Info, "renderer",
+                        "no GL context is current: frames are not drawn");
+        }
+        saidNoContext_ = true;
+        return false;
+    }
+    saidNoContext_ = false;
+    // The white texture lives as long as the renderer's objects: once it is no texture of the
+    // current context, that context is a new one (which may reuse the old names).
+    if (live_ && !glIsTexture(white_)) contextLost();
+    return true;
+}
+
 Renderer::Stats Renderer::stats() const {
     Stats stats;
     stats.decodedPictures = decoded_;
@@ -483,6 +500,7 @@ void Renderer::draw(const Director& director) {
     if (!view || !(view->frameSize().width > 0) || !(view->frameSize().height > 0)) return;
     frame_ = view->frameSize();
     pointsToPixels_ = view->scale();
+    if (!contextCurrent()) return;
     if (!live_ && !makeContextObjects()) return;
     sweepPictures(director);
 

@@ -27,7 +27,9 @@ using media::Image;
 
 // Draws what the director shows with OpenGL ES 2.0 into the current context: every visible node
 // in drawing order with its full transform, opacity and colour, then the fade through black.
-// The host makes a context current before every call.
+// The host makes a context current before every call; without one nothing is drawn (with one
+// log line), and a draw into a context other than the one of the last draw (Android drops it in
+// the background) makes every GL object again, decoding the pictures again.
 //
 // A frame's quads are gathered and drawn at its end, with the GL doing no work that cannot
 // change a pixel: a quad without opacity, without area or outside the frame is left out, and so
@@ -55,8 +57,8 @@ public:
     // The pixels of the frame last drawn, rows from the top; call before the buffers are swapped.
     Image readFrame() const;
 
-    // The context went away with every object in it (Android drops it in the background): the
-    // names are forgotten, not deleted, and the next draw decodes and makes them again.
+    // The context went away with every object in it: the names are forgotten, not deleted, and
+    // the next draw decodes and makes them again. A draw notices a new context by itself.
     void contextLost();
 
     struct Vertex {
@@ -100,6 +102,8 @@ private:
         uint64_t lastDrawn = 0;
     };
     static uint32_t link(bool coloured);
+    // False when no context is current; forgets the objects of a context that has gone.
+    bool contextCurrent();
     bool makeContextObjects();
     void deleteContextObjects();
     const Texture* picture(std::string_view name);
@@ -139,9 +143,10 @@ private:
     const Scene* sweptRunning_ = nullptr;
     const Scene* sweptOutgoing_ = nullptr;
 
-    bool live_ = false;          // the GL objects below exist in the current context
-    uint32_t program_ = 0;       // texture times the vertex colour
-    uint32_t plainProgram_ = 0;  // the texture alone, for white at full opacity
+    bool live_ = false;           // the GL objects below exist in the current context
+    bool saidNoContext_ = false;  // the missing context is logged
+    uint32_t program_ = 0;        // texture times the vertex colour
+    uint32_t plainProgram_ = 0;   // the texture alone, for white at full opacity
     uint32_t usedProgram_ = 0;
     uint32_t vertexBuffer_ = 0;
     uint32_t indexBuffer_ = 0;

@@ -8,10 +8,10 @@
 #include <set>
 #include <string_view>
 
-#include "engine/application.hpp"
 #include "engine/director.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/sdl/keep_loaded.hpp"
+#include "engine/runtime.hpp"
 #include "engine/store.hpp"
 
 namespace eng::sdl {
@@ -198,26 +198,25 @@ Vec2 SdlPlatform::toPixels(float windowX, float windowY) const {
             windowY * drawable.height / static_cast<float>(height)};
 }
 
-void SdlPlatform::setBackground(bool background, Director& director, Application* application) {
+void SdlPlatform::setBackground(bool background, Runtime& runtime) {
     if (background == background_) return;
     background_ = background;
     if (background) {
         // A finger or button held when the window goes away never comes up.
-        if (mouseDown_) director.touchCancelled(0, {});
+        if (mouseDown_) runtime.touch(0, TouchPhase::Cancelled, {});
         for (const auto& [finger, id] : fingers_)
-            director.touchCancelled(id, {});
+            runtime.touch(id, TouchPhase::Cancelled, {});
         mouseDown_ = false;
         fingers_.clear();
     }
-    if (!application) return;
     if (background) {
-        application->applicationDidEnterBackground();
+        runtime.enterBackground();
     } else {
-        application->applicationWillEnterForeground();
+        runtime.enterForeground();
     }
 }
 
-void SdlPlatform::handle(const SDL_Event& event, Director& director, Application* application) {
+void SdlPlatform::handle(const SDL_Event& event, Runtime& runtime) {
     switch (event.type) {
         case SDL_QUIT:
             closed_ = true;
@@ -229,14 +228,15 @@ void SdlPlatform::handle(const SDL_Event& event, Director& director, Application
                     return;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    setBackground(true, director, application);
+                    setBackground(true, runtime);
                     return;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    setBackground(false, director, application);
+                    setBackground(false, runtime);
                     return;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (GLView* view = director.getOpenGLView()) view->setFrameSize(drawableSize());
+                    if (GLView* view = runtime.director().getOpenGLView())
+                        view->setFrameSize(drawableSize());
                     return;
                 default:
                     return;
@@ -245,21 +245,24 @@ void SdlPlatform::handle(const SDL_Event& event, Director& director, Application
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
                 return;
             mouseDown_ = true;
-            director.touchBegan(0, toPixels(static_cast<float>(event.button.x),
-                                            static_cast<float>(event.button.y)));
+            runtime.touch(
+                0, TouchPhase::Began,
+                toPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             return;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
-            director.touchMoved(0, toPixels(static_cast<float>(event.motion.x),
-                                            static_cast<float>(event.motion.y)));
+            runtime.touch(
+                0, TouchPhase::Moved,
+                toPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             return;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
                 !mouseDown_)
                 return;
             mouseDown_ = false;
-            director.touchEnded(0, toPixels(static_cast<float>(event.button.x),
-                                            static_cast<float>(event.button.y)));
+            runtime.touch(
+                0, TouchPhase::Ended,
+                toPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             return;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -273,15 +276,15 @@ void SdlPlatform::handle(const SDL_Event& event, Director& director, Application
                                    [id](const auto& entry) { return entry.second == id; }))
                     ++id;
                 fingers_[finger] = id;
-                director.touchBegan(id, pixel);
+                runtime.touch(id, TouchPhase::Began, pixel);
                 return;
             }
             const auto found = fingers_.find(finger);
             if (found == fingers_.end()) return;
             if (event.type == SDL_FINGERMOTION) {
-                director.touchMoved(found->second, pixel);
+                runtime.touch(found->second, TouchPhase::Moved, pixel);
             } else {
-                director.touchEnded(found->second, pixel);
+                runtime.touch(found->second, TouchPhase::Ended, pixel);
                 fingers_.erase(found);
             }
             return;
@@ -291,10 +294,10 @@ void SdlPlatform::handle(const SDL_Event& event, Director& director, Application
     }
 }
 
-bool SdlPlatform::pumpEvents(Director& director, Application* application) {
+bool SdlPlatform::pumpEvents(Runtime& runtime) {
     SDL_Event event;
     while (SDL_PollEvent(&event))
-        handle(event, director, application);
+        handle(event, runtime);
     return !closed_;
 }
 

@@ -14,8 +14,7 @@ struct SDL_Window;
 union SDL_Event;
 
 namespace eng {
-class Application;
-class Director;
+class Runtime;
 }  // namespace eng
 
 namespace eng::sdl {
@@ -27,7 +26,7 @@ bool openVideo(std::string& why);
 void closeVideo();
 
 // The desktop platform: a resizable window with a GLES 2 context, SDL2_mixer sound, the store in
-// a file, and mouse and touch input handed to the director.
+// a file, and mouse and touch input handed to the runtime.
 class SdlPlatform final : public Platform {
 public:
     // `frame` is the window's size in pixels when it opens.
@@ -61,11 +60,11 @@ public:
     // every GL object is gone afterwards. False when no new context could be made.
     bool recreateContext();
 
-    // Hands the pending window events to the director and the application: the left mouse
-    // button is touch 0, each finger a touch of its own from 1 up; minimising or losing the
-    // focus is the background, restoring or regaining it the foreground; a new size refits the
-    // view. False once the window is closed.
-    bool pumpEvents(Director& director, Application* application);
+    // Hands the pending window events to the runtime: the left mouse button is touch 0, each
+    // finger a touch of its own from 1 up; minimising or losing the focus is the background,
+    // restoring or regaining it the foreground; a new size refits the view. False once the
+    // window is closed.
+    bool pumpEvents(Runtime& runtime);
     // Drops pending input, keeping only the close request; false once the window is closed.
     bool drainEvents();
 
@@ -73,9 +72,9 @@ private:
     class Store;
     class Host;
     bool makeContext();
-    void handle(const SDL_Event& event, Director& director, Application* application);
+    void handle(const SDL_Event& event, Runtime& runtime);
     Vec2 toPixels(float windowX, float windowY) const;
-    void setBackground(bool background, Director& director, Application* application);
+    void setBackground(bool background, Runtime& runtime);
 
     Assets assets_;
     Size frame_;

@@ -147,7 +147,7 @@ public final class HostTest {
     private static final int WIDTH = 1024;
     private static final int HEIGHT = 768;
     private static final String NO_CONTEXT =
-        "I/casebook: no EGL context is current: frames are not drawn";
+        "I/renderer: no GL context is current: frames are not drawn";
 
     // As on a device: the context goes in the background and a new one comes with the return.
     private void drawsAndSurvivesContextLoss() {
@@ -161,48 +161,48 @@ public final class HostTest {
         List<String> launch = log.subList(mark, log.size());
         long said = launch.stream().filter(l -> l.equals(NO_CONTEXT)).count();
         check(said == 1, "lines about the missing context: " + said + " in " + launch);
-        check(CasebookNative.nativeDiagnosticLastFrame()[0] == -1,
+        check(CasebookDiagnostics.nativeLastFrame()[0] == -1,
             "a frame drawn without a context");
 
-        check(CasebookNative.nativeDiagnosticMakeContext(WIDTH, HEIGHT),
+        check(CasebookDiagnostics.nativeMakeContext(WIDTH, HEIGHT),
             "no GL context: " + log.subList(takeLog(), log.size()));
         CasebookNative.nativeSurfaceCreated(WIDTH, HEIGHT);
         renderFor(2.5);
         expectScene("HelloWorld", "after the title's entrance");
-        long[] title = CasebookNative.nativeDiagnosticLastFrame();
+        long[] title = CasebookDiagnostics.nativeLastFrame();
         check(title[0] > WIDTH * HEIGHT / 2, "the title is blank: " + title[0] + " pixels lit");
 
         // The same context at another size: a resize, which keeps the textures.
         CasebookNative.nativeSurfaceCreated(WIDTH / 2, HEIGHT / 2);
         frame();
-        check(CasebookNative.nativeDiagnosticLastFrame()[0] > 0, "nothing drawn after a resize");
+        check(CasebookDiagnostics.nativeLastFrame()[0] > 0, "nothing drawn after a resize");
         CasebookNative.nativeSurfaceCreated(WIDTH, HEIGHT);
 
         // Paused, nothing moves: the frames before and after the loss are the same picture.
         CasebookNative.nativeOnPause();
         frame();
-        long[] before = CasebookNative.nativeDiagnosticLastFrame();
-        long decoded = CasebookNative.nativeDiagnosticDecodedPictures();
+        long[] before = CasebookDiagnostics.nativeLastFrame();
+        long decoded = CasebookDiagnostics.nativeDecodedPictures();
         check(before[0] > WIDTH * HEIGHT / 2, "the paused title is blank: " + before[0]);
         check(decoded > 0, "no pictures decoded for the title");
 
-        CasebookNative.nativeDiagnosticDestroyContext();
-        check(CasebookNative.nativeDiagnosticMakeContext(WIDTH, HEIGHT), "no second GL context");
+        CasebookDiagnostics.nativeDestroyContext();
+        check(CasebookDiagnostics.nativeMakeContext(WIDTH, HEIGHT), "no second GL context");
         CasebookNative.nativeSurfaceCreated(WIDTH, HEIGHT);
         frame();
-        long[] after = CasebookNative.nativeDiagnosticLastFrame();
+        long[] after = CasebookDiagnostics.nativeLastFrame();
         check(after[0] == before[0] && after[1] == before[1],
             "the frame after the context loss differs: " + after[0] + " pixels lit, "
                 + before[0] + " before");
         // The renderer keeps no copy of its pictures: the new context has them from the files.
-        long again = CasebookNative.nativeDiagnosticDecodedPictures();
+        long again = CasebookDiagnostics.nativeDecodedPictures();
         check(again == 2 * decoded,
             "pictures decoded for the new context: " + (again - decoded) + " of " + decoded);
         CasebookNative.nativeOnResume();
         renderFor(0.2);
-        check(CasebookNative.nativeDiagnosticLastFrame()[0] > WIDTH * HEIGHT / 2,
+        check(CasebookDiagnostics.nativeLastFrame()[0] > WIDTH * HEIGHT / 2,
             "the title is blank after the return");
-        CasebookNative.nativeDiagnosticDestroyContext();
+        CasebookDiagnostics.nativeDestroyContext();
     }
 
     private void checkActivityMatchesMode() throws Exception {
@@ -225,9 +225,9 @@ public final class HostTest {
         CasebookNative.nativeOnResume();
         CasebookNative.nativeSurfaceCreated(1024, 768); // before nativeInit
         CasebookNative.nativeRender();
-        check(CasebookNative.nativeRunningSceneName().isEmpty(), "a scene runs before the launch");
-        check(CasebookNative.nativeGameSeconds() == 0, "game time moved before the launch");
-        check(!CasebookNative.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, "x", false),
+        check(CasebookDiagnostics.nativeRunningSceneName().isEmpty(), "a scene runs before the launch");
+        check(CasebookDiagnostics.nativeGameSeconds() == 0, "game time moved before the launch");
+        check(!CasebookDiagnostics.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, "x", false),
             "a host call went through before the launch");
     }
 
@@ -236,13 +236,13 @@ public final class HostTest {
     private void touchFloodsStayBounded() {
         final int bound = 256;
         frame();
-        CasebookNative.nativeDiagnosticTouches();
+        CasebookDiagnostics.nativeTouches();
         for (int round = 0; round < 100; ++round) {
             for (int id = 1; id <= 10_000; ++id)
                 CasebookNative.nativeTouchMoved(id, id % 1024, round);
         }
         frame();
-        float[] many = CasebookNative.nativeDiagnosticTouches();
+        float[] many = CasebookDiagnostics.nativeTouches();
         check(many[0] <= bound, "moves of many touches queued " + many[0] + " events");
 
         CasebookNative.nativeTouchBegan(0, 100f, 100f);
@@ -250,7 +250,7 @@ public final class HostTest {
             CasebookNative.nativeTouchMoved(0, 100f + i % 500, 100f + i % 300);
         CasebookNative.nativeTouchMoved(0, 123.5f, 456.25f);
         frame();
-        float[] one = CasebookNative.nativeDiagnosticTouches();
+        float[] one = CasebookDiagnostics.nativeTouches();
         check(one[0] <= bound, "moves of one touch queued " + one[0] + " events");
         check(one[1] == 123.5f && one[2] == 456.25f,
             "the last move handed on is at " + one[1] + "," + one[2]);
@@ -267,10 +267,10 @@ public final class HostTest {
 
     private void pauseStopsGameTime() {
         CasebookNative.nativeOnPause();
-        double before = CasebookNative.nativeGameSeconds();
+        double before = CasebookDiagnostics.nativeGameSeconds();
         for (int i = 0; i < 5; ++i)
             frame();
-        check(CasebookNative.nativeGameSeconds() == before, "game time moved in the background");
+        check(CasebookDiagnostics.nativeGameSeconds() == before, "game time moved in the background");
         CasebookNative.nativeOnResume();
         renderFor(0.2);
         expectScene("LevelScene", "after pause and resume");
@@ -278,15 +278,15 @@ public final class HostTest {
 
     private void hostCallFailuresReturnCleanly() {
         int mark = takeLog();
-        check(!CasebookNative.nativeCallHost(
+        check(!CasebookDiagnostics.nativeCallHost(
                   "org/casebook/app/NoSuchActivity", "openURL", SIGNATURE, "x", false),
             "a call on a missing class reported success");
         expectWarning(mark, "NoSuchActivity", "the missing class");
-        check(!CasebookNative.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, null, false),
+        check(!CasebookDiagnostics.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, null, false),
             "a call with null text reported success");
         if (!hasOpenUrl) {
             mark = takeLog();
-            check(!CasebookNative.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, "x", true),
+            check(!CasebookDiagnostics.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, "x", true),
                 "a call on a new thread found a missing method");
             expectWarning(mark, "openURL", "the missing method on a new thread");
         } else {
@@ -297,9 +297,9 @@ public final class HostTest {
     private void hostCallsReachTheActivity() throws Exception {
         int before = openUrlCalls().size();
         String text = "caf\u00e9 \u2603 \ud83d\udd0e \u0000 end";
-        check(CasebookNative.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, text, false),
+        check(CasebookDiagnostics.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, text, false),
             "a host call failed");
-        check(CasebookNative.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, "threaded", true),
+        check(CasebookDiagnostics.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, "threaded", true),
             "a host call from a new thread failed");
         List<String> calls = openUrlCalls();
         check(calls.size() == before + 2, "host calls reached openURL " + (calls.size() - before));
@@ -309,7 +309,7 @@ public final class HostTest {
         String secret = "ca-app-pub-1234567890123456/1234567890";
         activityField("throwNext").setBoolean(null, true);
         int mark = takeLog();
-        check(CasebookNative.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, secret, false),
+        check(CasebookDiagnostics.nativeCallHost(ACTIVITY, "openURL", SIGNATURE, secret, false),
             "a throwing openURL was not called");
         check(openUrlCalls().size() == before + 3, "the throwing openURL was not reached");
         expectWarning(mark, "threw", "the exception that openURL threw");
@@ -347,7 +347,7 @@ public final class HostTest {
             namedCalls.clear();
             int mark = takeLog();
             String argument = String.valueOf(text++);
-            boolean called = CasebookNative.nativeCallHost(
+            boolean called = CasebookDiagnostics.nativeCallHost(
                 c.classPath, c.method, SIGNATURE, argument, false);
             check(called == (c.recorded != null), c.what + ": the call returned " + called);
             List<String> expected = c.recorded == null ? List.of() : List.of(c.recorded);
@@ -429,23 +429,23 @@ public final class HostTest {
     }
 
     private void renderFor(double gameSeconds) {
-        double until = CasebookNative.nativeGameSeconds() + gameSeconds;
+        double until = CasebookDiagnostics.nativeGameSeconds() + gameSeconds;
         long deadline = System.nanoTime() + (long) (WALL_LIMIT_SECONDS * 1e9);
-        while (CasebookNative.nativeGameSeconds() < until) {
+        while (CasebookDiagnostics.nativeGameSeconds() < until) {
             check(System.nanoTime() < deadline, "game time does not advance");
             frame();
         }
     }
 
     private void expectScene(String name, String when) {
-        String running = CasebookNative.nativeRunningSceneName();
+        String running = CasebookDiagnostics.nativeRunningSceneName();
         check(name.equals(running), "running scene " + when + " is '" + running + "', not " + name);
     }
 
     // Collects the lines written since the last call; returns how many were collected before.
     private int takeLog() {
         int before = log.size();
-        log.addAll(Arrays.asList(CasebookNative.nativeTakeLog()));
+        log.addAll(Arrays.asList(CasebookDiagnostics.nativeTakeLog()));
         return before;
     }
 

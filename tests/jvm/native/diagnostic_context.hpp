@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace casebook::android_host {
+namespace casebook::jvm_test {
 
 // A GL ES 2.0 context of the host's diagnostics, standing in for the one GLSurfaceView makes on a
 // device: an off-screen surface of the given size on Mesa's surfaceless display (the default one
@@ -16,4 +16,4 @@ public:
     static void destroy();
 };
 
-}  // namespace casebook::android_host
+}  // namespace casebook::jvm_test

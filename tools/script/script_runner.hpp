@@ -17,7 +17,7 @@ namespace eng {
 class Director;
 }
 
-namespace casebook::sim {
+namespace casebook::script {
 
 struct Options {
     // The folder the game's files are found in.
@@ -69,15 +69,15 @@ struct HostHooks {
 // host time since launch; `dump` writes the running scene's tree there too, after an event
 // `dump "NAME"` when it is given a name. A failing command
 // is reported on `errors` as `casebook-sim: line N: <line>: <why>` and ends the run.
-class Simulator {
+class ScriptRunner {
 public:
-    Simulator(Options options, ApplicationFactory factory, std::ostream& trace,
-              std::ostream& errors);
-    Simulator(Options options, ApplicationFactory factory, std::ostream& trace,
-              std::ostream& errors, HostHooks hooks);
-    ~Simulator();
-    Simulator(const Simulator&) = delete;
-    Simulator& operator=(const Simulator&) = delete;
+    ScriptRunner(Options options, ApplicationFactory factory, std::ostream& trace,
+                 std::ostream& errors);
+    ScriptRunner(Options options, ApplicationFactory factory, std::ostream& trace,
+                 std::ostream& errors, HostHooks hooks);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
 
     // Launches the application, runs the script and shuts the engine down; 0 when every
     // command succeeded, 1 otherwise (a line longer than 64 KiB and a script that cannot be
@@ -94,4 +94,4 @@ private:
     HostHooks hooks_;
 };
 
-}  // namespace casebook::sim
+}  // namespace casebook::script

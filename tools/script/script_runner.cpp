@@ -1,4 +1,4 @@
-#include "hosts/sim/simulator.hpp"
+#include "tools/script/script_runner.hpp"
 
 #include <algorithm>
 #include <array>
@@ -18,10 +18,10 @@
 #include "engine/log.hpp"
 #include "engine/menu.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
+#include "engine/runtime.hpp"
 #include "engine/sprite.hpp"
-#include "hosts/sim/touch.hpp"
 
-namespace casebook::sim {
+namespace casebook::script {
 namespace {
 
 // The design board that script coordinates refer to.
@@ -196,49 +196,38 @@ std::string usage(const Words& words, size_t least, size_t most, std::string_vie
 
 // One launch of the application: the platform, the director, the application, and the state
 // of the script's fingers. It is the engine's log sink while it lives.
-class Simulator::Session final : public eng::LogSink {
+class ScriptRunner::Session final : public eng::LogSink {
 public:
     Session(const Options& options, std::ostream& trace, const HostHooks& hooks)
         : trace_(trace), dt_(eng::toMicros(options.dt)), hooks_(hooks) {
-        eng::resetMissingAssets();
-        eng::setLogSink(this);
         auto traceLine = [this](std::string_view line) { emit(line); };
-        if (hooks_.makePlatform) {
-            platform_ = hooks_.makePlatform(options, traceLine);
-        } else {
-            platform_ = std::make_unique<eng::headless::HeadlessPlatform>(
-                options.assets, options.store, options.frame, traceLine);
-        }
-        director_ = std::make_unique<eng::Director>(*platform_);
+        runtime_ = std::make_unique<eng::Runtime>(
+            [&]() -> std::unique_ptr<eng::Platform> {
+                if (hooks_.makePlatform) return hooks_.makePlatform(options, traceLine);
+                return std::make_unique<eng::headless::HeadlessPlatform>(
+                    options.assets, options.store, options.frame, traceLine);
+            },
+            this);
+        director_ = &runtime_->director();
         director_->setSceneStartObserver(
             [this](const eng::Scene& scene) { emit("scene " + scene.layerName()); });
     }
 
     ~Session() override {
-        // Scenes go before the application, as when a device host shuts down; the platform
-        // and the log sink stay until the last of them is gone.
         if (hooks_.atShutdown) hooks_.atShutdown();
+        // What is logged while the engine shuts down keeps the last time of the run.
         finalClock_ = director_->clock();
-        director_.reset();
-        app_.reset();
-        eng::setPlatform(nullptr);
-        platform_.reset();
-        eng::setLogSink(nullptr);
+        director_ = nullptr;
+        runtime_.reset();
     }
 
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     std::string launch(const ApplicationFactory& factory) {
-        app_ = factory ? factory() : nullptr;
-        if (!app_) return "no application to launch";
-        app_->initGLContextAttrs();
-        if (!app_->applicationDidFinishLaunching()) return "the application failed to launch";
-        // An application that made no view of its own still gets touches.
-        if (!director_->getOpenGLView()) {
-            director_->setOpenGLView(platform_->createGLView("Casebook"));
-        }
-        return {};
+        if (runtime_->launch(factory)) return {};
+        return runtime_->application() ? "the application failed to launch"
+                                       : "no application to launch";
     }
 
     // The status the host wants the run to end with, once it has asked for a stop.
@@ -293,7 +282,7 @@ public:
     }
 
 private:
-    using Phase = TouchPhase;
+    using Phase = eng::TouchPhase;
 
     void emit(std::string_view event) {
         trace_ << stamp(director_ ? director_->clock() : finalClock_) << event << '\n';
@@ -302,7 +291,7 @@ private:
 
     // False once the host has asked for a stop: no more frames.
     bool step(eng::Micros micros) {
-        director_->mainLoop(static_cast<double>(micros) / 1e6);
+        runtime_->step(static_cast<double>(micros) / 1e6);
         if (hooks_.afterFrame) hooks_.afterFrame(*director_);
         return !stopStatus();
     }
@@ -331,7 +320,7 @@ private:
 
     void send(int id, Phase phase, eng::Vec2 pixel) {
         lastPixel_[static_cast<size_t>(id)] = pixel;
-        sendTouch(*director_, id, phase, pixel);
+        runtime_->touch(id, phase, pixel);
     }
 
     std::string wait(const Words& words) {
@@ -382,7 +371,7 @@ private:
 
     std::string cancel(const Words& words) {
         if (auto bad = usage(words, 0, 0, "cancel"); !bad.empty()) return bad;
-        director_->touchCancelled(0, lastPixel_[0]);
+        runtime_->touch(0, Phase::Cancelled, lastPixel_[0]);
         return {};
     }
 
@@ -455,13 +444,13 @@ private:
 
     std::string background(const Words& words) {
         if (auto bad = usage(words, 0, 0, "background"); !bad.empty()) return bad;
-        app_->applicationDidEnterBackground();
+        runtime_->enterBackground();
         return {};
     }
 
     std::string foreground(const Words& words) {
         if (auto bad = usage(words, 0, 0, "foreground"); !bad.empty()) return bad;
-        app_->applicationWillEnterForeground();
+        runtime_->enterForeground();
         return {};
     }
 
@@ -469,7 +458,7 @@ private:
         if (auto bad = usage(words, 2, 2, "set KEY VALUE"); !bad.empty()) return bad;
         int32_t value = 0;
         if (!parseInteger(words[2], value)) return "not a 32-bit integer: " + words[2];
-        platform_->store().setInteger(words[1], value);
+        runtime_->platform().store().setInteger(words[1], value);
         return {};
     }
 
@@ -498,28 +487,27 @@ private:
     eng::Micros dt_;
     eng::Micros finalClock_ = 0;
     const HostHooks& hooks_;
-    std::unique_ptr<eng::Platform> platform_;
-    std::unique_ptr<eng::Director> director_;
-    std::unique_ptr<eng::Application> app_;
+    std::unique_ptr<eng::Runtime> runtime_;
+    eng::Director* director_ = nullptr;
     std::array<eng::Vec2, 2> lastPixel_{};
     std::optional<int> stop_;
 };
 
-Simulator::Simulator(Options options, ApplicationFactory factory, std::ostream& trace,
-                     std::ostream& errors)
+ScriptRunner::ScriptRunner(Options options, ApplicationFactory factory, std::ostream& trace,
+                           std::ostream& errors)
     : options_(std::move(options)), factory_(std::move(factory)), trace_(trace), errors_(errors) {}
 
-Simulator::Simulator(Options options, ApplicationFactory factory, std::ostream& trace,
-                     std::ostream& errors, HostHooks hooks)
+ScriptRunner::ScriptRunner(Options options, ApplicationFactory factory, std::ostream& trace,
+                           std::ostream& errors, HostHooks hooks)
     : options_(std::move(options)),
       factory_(std::move(factory)),
       trace_(trace),
       errors_(errors),
       hooks_(std::move(hooks)) {}
 
-Simulator::~Simulator() = default;
+ScriptRunner::~ScriptRunner() = default;
 
-int Simulator::run(std::istream& script) {
+int ScriptRunner::run(std::istream& script) {
     if (!(options_.dt > 0) || eng::toMicros(options_.dt) < 1) {
         errors_ << options_.programName << ": the frame step must be at least one microsecond\n";
         return 1;
@@ -575,4 +563,4 @@ int Simulator::run(std::istream& script) {
     return 0;
 }
 
-}  // namespace casebook::sim
+}  // namespace casebook::script

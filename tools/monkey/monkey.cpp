@@ -1,4 +1,4 @@
-#include "hosts/sim/monkey.hpp"
+#include "tools/monkey/monkey.hpp"
 
 #include <algorithm>
 #include <array>
@@ -15,10 +15,10 @@
 #include "engine/log.hpp"
 #include "engine/menu.hpp"
 #include "engine/platform/headless/headless_platform.hpp"
+#include "engine/runtime.hpp"
 #include "engine/sprite.hpp"
-#include "hosts/sim/touch.hpp"
 
-namespace casebook::sim {
+namespace casebook::monkey {
 namespace {
 
 constexpr float kBoardWidth = 1024.0f;
@@ -162,7 +162,7 @@ std::pair<long, long> spot(const eng::Rect& box) {
     return {std::lround(box.center().x), std::lround(box.center().y)};
 }
 
-using Phase = TouchPhase;
+using Phase = eng::TouchPhase;
 
 }  // namespace
 
@@ -182,12 +182,8 @@ public:
         purpose_ = random_.within(0.1f, 0.6f);
         patience_ = random_.between(0, 12);
         chooseMix();
-        eng::setLogSink(this);
     }
-    ~Monkey() override {
-        shutDown();
-        eng::setLogSink(nullptr);
-    }
+    ~Monkey() override { shutDown(); }
     Monkey(const Monkey&) = delete;
     Monkey& operator=(const Monkey&) = delete;
 
@@ -235,33 +231,27 @@ private:
     // --- the application's lifetime ---
 
     bool launch() {
-        eng::resetMissingAssets();
-        platform_ = std::make_unique<eng::headless::HeadlessPlatform>(
-            options_.assets, storeFile_, frame_, [this](std::string_view line) { traced(line); });
-        director_ = std::make_unique<eng::Director>(*platform_);
+        runtime_ = std::make_unique<eng::Runtime>(
+            [this] {
+                return std::make_unique<eng::headless::HeadlessPlatform>(
+                    options_.assets, storeFile_, frame_,
+                    [this](std::string_view line) { traced(line); });
+            },
+            this);
+        director_ = &runtime_->director();
         director_->setSceneStartObserver([this](const eng::Scene& scene) { sceneStarted(scene); });
-        app_ = factory_ ? factory_() : nullptr;
-        if (!app_) {
-            fail("no application to launch");
-            return false;
-        }
-        app_->initGLContextAttrs();
-        if (!app_->applicationDidFinishLaunching()) {
-            fail("the application failed to launch");
-            return false;
-        }
-        if (!director_->getOpenGLView()) {
-            director_->setOpenGLView(platform_->createGLView("Casebook"));
-        }
-        return true;
+        if (runtime_->launch(factory_)) return true;
+        fail(runtime_->application() ? "the application failed to launch"
+                                     : "no application to launch");
+        return false;
     }
 
     void shutDown() {
-        director_.reset();
-        app_.reset();
-        eng::setPlatform(nullptr);
-        platform_.reset();
+        director_ = nullptr;
+        runtime_.reset();
     }
+
+    eng::KeyValueStore& store() { return runtime_->platform().store(); }
 
     // Some seeds start with cases already open, or with keys holding values that open nothing,
     // so that later scenes are reached without winning every case before them.
@@ -279,11 +269,11 @@ private:
                 if (value >= key.openingValue) value = key.openingValue - 1;
             }
             if (value != 0) {
-                platform_->store().setInteger(key.key, value);
+                store().setInteger(key.key, value);
                 writeScript("set " + key.key + " " + std::to_string(value));
             }
             // A store kept from an earlier run may hold a key this one leaves alone.
-            startValue_[key.key] = last_[key.key] = platform_->store().getInteger(key.key);
+            startValue_[key.key] = last_[key.key] = store().getInteger(key.key);
         }
         progressArmed_ = true;
     }
@@ -326,7 +316,7 @@ private:
     // --- time and touches ---
 
     void step() {
-        director_->mainLoop(static_cast<double>(dt_) / 1e6);
+        runtime_->step(static_cast<double>(dt_) / 1e6);
         simulated_ += dt_;
         if (director_->isInTransition() && director_->isAnimating()) {
             inFade_ += dt_;
@@ -370,7 +360,7 @@ private:
         const eng::Vec2 pixel = phase == Phase::Cancelled ? lastPixel_ : boardToPixel(board);
         if (id == 0) lastPixel_ = pixel;
         ++sceneInputs_;
-        sendTouch(*director_, id, phase, pixel);
+        runtime_->touch(id, phase, pixel);
     }
 
     // --- what is on screen ---
@@ -745,7 +735,7 @@ private:
 
     void backgroundTrip() {
         writeScript("background");
-        app_->applicationDidEnterBackground();
+        runtime_->enterBackground();
         checkState();
         if (!result_.failure.empty()) return;
         frames(random_.chance(0.3) ? framesFor(random_.within(1.0f, 60.0f))
@@ -755,7 +745,7 @@ private:
         const long times = random_.chance(0.05) ? 2 : 1;
         for (long i = 0; i < times; ++i) {
             writeScript("foreground");
-            app_->applicationWillEnterForeground();
+            runtime_->enterForeground();
         }
     }
 
@@ -763,13 +753,13 @@ private:
     void kill() {
         std::map<std::string, int32_t> before;
         for (const ProgressKey& key : options_.progressKeys)
-            before[key.key] = platform_->store().getInteger(key.key);
+            before[key.key] = store().getInteger(key.key);
         writeScript("# the process is killed and started again: casebook-sim cannot follow");
         shutDown();
         ++result_.relaunches;
         if (!launch()) return;
         for (const auto& [key, value] : before) {
-            const int32_t now = platform_->store().getInteger(key);
+            const int32_t now = store().getInteger(key);
             if (now != value) {
                 fail("after a kill " + key + " reads " + std::to_string(now) + ", not " +
                      std::to_string(value));
@@ -793,7 +783,7 @@ private:
             }
         }
         for (const ProgressKey& key : options_.progressKeys) {
-            const int32_t value = platform_->store().getInteger(key.key);
+            const int32_t value = store().getInteger(key.key);
             if (value != startValue_[key.key] && value != key.openingValue) {
                 fail(key.key + " holds " + std::to_string(value) +
                      ", neither its value at the start nor its opening value");
@@ -842,9 +832,8 @@ private:
     bool puzzleOpen_ = false;
     bool wasPaused_ = false;
 
-    std::unique_ptr<eng::headless::HeadlessPlatform> platform_;
-    std::unique_ptr<eng::Director> director_;
-    std::unique_ptr<eng::Application> app_;
+    std::unique_ptr<eng::Runtime> runtime_;
+    eng::Director* director_ = nullptr;
     eng::Vec2 lastPixel_;
     eng::Micros simulated_ = 0;
     eng::Micros inFade_ = 0;
@@ -888,4 +877,4 @@ MonkeyResult runMonkey(const MonkeyOptions& options, const MonkeyFactory& factor
     return monkey.run();
 }
 
-}  // namespace casebook::sim
+}  // namespace casebook::monkey

@@ -14,16 +14,14 @@
 #include <vector>
 
 #include "game/app/entry.hpp"
-#include "game/common/game_state.hpp"
-#include "game/common/progress.hpp"
-#include "hosts/sim/monkey.hpp"
-#include "hosts/sim/options.hpp"
+#include "tools/monkey/monkey.hpp"
+#include "tools/script/options.hpp"
 
 namespace {
 
-using casebook::sim::parseFrame;
-using casebook::sim::parseWhole;
-using casebook::sim::takeValue;
+using casebook::script::parseFrame;
+using casebook::script::parseWhole;
+using casebook::script::takeValue;
 
 constexpr std::string_view kHelp =
     R"(usage: casebook-monkey [--seed S] [--runs K] [--events N] [--frame WxH] [--assets DIR]
@@ -47,7 +45,7 @@ Options:
 )";
 
 struct Arguments {
-    casebook::sim::MonkeyOptions options;
+    casebook::monkey::MonkeyOptions options;
     uint64_t runs = 1;
     std::string script;
     bool verbose = false;
@@ -94,44 +92,38 @@ std::string parseArguments(int argc, char** argv, Arguments& args) {
     return {};
 }
 
-std::unique_ptr<eng::Application> freshProcess() {
-    // Each launch stands for a new process, which starts with sound on.
-    MUSIC = 1;
-    return casebook::createApplication();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Arguments args;
     args.options.assets = CASEBOOK_ASSET_DIR;
     const std::string bad = parseArguments(argc, argv, args);
-    if (const auto done = casebook::sim::settleCommandLine("casebook-monkey", bad, args.help, kHelp,
-                                                           args.options.assets)) {
+    if (const auto done = casebook::script::settleCommandLine("casebook-monkey", bad, args.help,
+                                                              kHelp, args.options.assets)) {
         return *done;
     }
-    for (int c = casebook::kFirstCase + 1; c <= casebook::lastCase(); ++c)
-        args.options.progressKeys.push_back({casebook::unlockKey(c), casebook::openingValue(c)});
+    for (const casebook::ProgressKey& key : casebook::progressKeys())
+        args.options.progressKeys.push_back({key.key, key.openingValue});
 
-    casebook::sim::MonkeyReach reach;
+    casebook::monkey::MonkeyReach reach;
     std::set<std::string> pictures;
     std::vector<uint64_t> failed;
     long events = 0, relaunches = 0;
     const auto started = std::chrono::steady_clock::now();
     const uint64_t firstSeed = args.options.seed;
     for (uint64_t run = 0; run < args.runs; ++run) {
-        casebook::sim::MonkeyOptions options = args.options;
+        casebook::monkey::MonkeyOptions options = args.options;
         options.seed = firstSeed + run;
         std::ostringstream script;
-        casebook::sim::MonkeyResult result;
+        casebook::monkey::MonkeyResult result;
         {
-            const casebook::sim::TemporaryFolder scratch("casebook-monkey");
+            const casebook::script::TemporaryFolder scratch("casebook-monkey");
             if (scratch.path().empty()) {
                 std::cerr << "casebook-monkey: cannot make a temporary folder\n";
                 return 1;
             }
             options.scratch = scratch.path();
-            result = casebook::sim::runMonkey(options, freshProcess, &script);
+            result = casebook::monkey::runMonkey(options, casebook::createApplication, &script);
         }
         events += result.events;
         relaunches += result.relaunches;

@@ -14,7 +14,7 @@
 #include "engine/application.hpp"
 #include "engine/geometry.hpp"
 
-namespace casebook::sim {
+namespace casebook::monkey {
 
 // A key of the store that records progress, and the one value the game may ever write to it.
 struct ProgressKey {
@@ -92,4 +92,4 @@ using MonkeyFactory = std::function<std::unique_ptr<eng::Application>()>;
 MonkeyResult runMonkey(const MonkeyOptions& options, const MonkeyFactory& factory,
                        std::ostream* script = nullptr);
 
-}  // namespace casebook::sim
+}  // namespace casebook::monkey

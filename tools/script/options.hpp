@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "engine/geometry.hpp"
-#include "hosts/sim/simulator.hpp"
+#include "tools/script/script_runner.hpp"
 
-namespace casebook::sim {
+namespace casebook::script {
 
 constexpr int kUsageError = 2;
 
@@ -77,4 +77,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace casebook::sim
+}  // namespace casebook::script

@@ -1,4 +1,4 @@
-#include "hosts/sim/options.hpp"
+#include "tools/script/options.hpp"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iostream>
 
-namespace casebook::sim {
+namespace casebook::script {
 
 namespace fs = std::filesystem;
 
@@ -119,4 +119,4 @@ TemporaryFolder::~TemporaryFolder() {
     if (!path_.empty()) fs::remove_all(path_, ignored);
 }
 
-}  // namespace casebook::sim
+}  // namespace casebook::script

@@ -7,14 +7,15 @@
 #include <deque>
 
 #include "engine/geometry.hpp"
+#include "engine/runtime.hpp"
 
-namespace casebook::android_host {
+namespace eng::android {
 
 struct TouchEvent {
-    enum class Phase { Began, Moved, Ended, Cancelled };
+    using Phase = TouchPhase;
     Phase phase;
     int id;
-    eng::Vec2 pixel;
+    Vec2 pixel;
 };
 
 // A queue that a flood of moves cannot grow: a move of a touch whose last queued event is a move
@@ -60,4 +61,4 @@ private:
     std::deque<TouchEvent> events_;
 };
 
-}  // namespace casebook::android_host
+}  // namespace eng::android

@@ -1,11 +1,11 @@
-#include "hosts/android/diagnostic_context.hpp"
+#include "tests/jvm/native/diagnostic_context.hpp"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
 #include <cstring>
 
-namespace casebook::android_host {
+namespace casebook::jvm_test {
 namespace {
 
 struct Made {
@@ -91,4 +91,4 @@ void DiagnosticContext::destroy() {
     gMade.surface = EGL_NO_SURFACE;
 }
 
-}  // namespace casebook::android_host
+}  // namespace casebook::jvm_test

@@ -1,0 +1,26 @@
+#pragma once
+
+// The include rule of the repository's layers, read from the `#include` lines of the sources:
+//   engine core (engine/*)        -> nothing of ours beyond itself; of the system's headers
+//                                    none of a platform, tinyxml2 in a .cpp (the particle reader)
+//   a backend (engine/platform/X) -> the core and itself; the SDL, GLES2 and Android backends
+//                                    the text and picture module (media) too; each backend alone
+//                                    includes its platform's headers, JNI only in Android's
+//   a game folder (game/X)        -> the core and the game's folders, which form no cycle
+//   a tool (tools/X)              -> the core, the headless backend, the tools and the game's
+//                                    entry (game/app/entry.hpp)
+//   a host (hosts/X)              -> anything but another host and the game past game/app; no GL
+//                                    or EGL of its own; JNI only in the Android host
+// Tests, benchmarks, fuzzers and the asset generator are not checked.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace casebook::layers {
+
+// Every breach of the rule under `root`, one line each ("FILE:LINE: what"); empty when the
+// layers hold.
+std::vector<std::string> check(const std::filesystem::path& root);
+
+}  // namespace casebook::layers
