@@ -197,9 +197,10 @@ TEST_F(RendererTest, DrawsParticlesAroundTheirEmitter) {
     EXPECT_LT(shareOf(frame, {0, 0, 0}, 4), 0.999);
 }
 
-// The game's title drawn, the context thrown away and a new one made, as the Android host does
-// on resume: the pictures are decoded again from their files and the next frame is the same.
-TEST(RendererContext, ANewContextDecodesThePicturesAgainAndDrawsTheSamePicture) {
+// The game's title drawn, the context thrown away and a new one made, as Android does across the
+// background: the pictures are decoded again from their files and the next frame is the same,
+// whether the renderer is told of the loss or finds the new context by itself.
+void drawsTheSameInANewContext(bool told) {
     EngineOnSdl engine({640, 480});
     ASSERT_EQ(engine.failure(), "");
     ASSERT_TRUE(engine.launchGame());
@@ -210,9 +211,11 @@ TEST(RendererContext, ANewContextDecodesThePicturesAgainAndDrawsTheSamePicture) 
     const eng::gles2::Renderer::Stats drawn = engine.renderer().stats();
     ASSERT_GT(drawn.textures, 0u);
 
-    engine.renderer().contextLost();
+    if (told) engine.renderer().contextLost();
     ASSERT_TRUE(engine.platform().recreateContext()) << engine.platform().windowError();
-    EXPECT_EQ(engine.renderer().stats().textures, 0u);
+    if (told) {
+        EXPECT_EQ(engine.renderer().stats().textures, 0u);
+    }
     const Image after = engine.frame();
 
     ASSERT_EQ(after.width, before.width);
@@ -225,6 +228,14 @@ TEST(RendererContext, ANewContextDecodesThePicturesAgainAndDrawsTheSamePicture) 
     EXPECT_EQ(again.decodedPictures, 2 * drawn.decodedPictures);
     EXPECT_EQ(again.textures, drawn.textures);
     EXPECT_EQ(again.pictureBytes, drawn.pictureBytes);
+}
+
+TEST(RendererContext, ANewContextDecodesThePicturesAgainAndDrawsTheSamePicture) {
+    drawsTheSameInANewContext(/*told=*/true);
+}
+
+TEST(RendererContext, ANewContextIsFoundWithoutBeingTold) {
+    drawsTheSameInANewContext(/*told=*/false);
 }
 
 // A scene of the ten case boards (3 MiB of pixels each) replaced by a scene of one picture: its
