@@ -39,8 +39,6 @@ constexpr const char* kUnlock2 = "store set Unlock_2 1002";
 
 using Case1Test = gametest::GameFixture;
 
-#define EXPECT_AT(actual, expected) EXPECT_NEAR(actual, expected, kTick)
-
 // ---- search, clock, hint, settings, dialogs ----
 
 TEST_F(Case1Test, TheScoreFollowsFindsAndMisses) {

@@ -52,8 +52,6 @@ constexpr const char* kDone = "effect \"Correct_tap.wav\"";
 constexpr const char* kVault = "effect \"Close Vault.mp3\"";
 constexpr const char* kParked = "(10000,10000)";
 
-#define EXPECT_AT(actual, expected) EXPECT_NEAR(actual, expected, kTick)
-
 void expectAt(const std::string& line, eng::Vec2 expected) {
     const simtrace::Point at = simtrace::pos(line);
     EXPECT_NEAR(at.x, expected.x, 0.01) << line;

@@ -156,9 +156,8 @@ struct Outcome {
 class SimulatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::path(::testing::TempDir()) / "sim-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        ASSERT_FALSE(scratch_.path().empty());
+        root_ = scratch_.path();
         pack_ = root_ / "pack";
         fs::create_directory(pack_);
         enginetest::writePng(pack_ / "Main_PLAY.png", 200, 100);
@@ -168,10 +167,6 @@ protected:
         enginetest::writePng(pack_ / "btn_off.png", 80, 40);
         enginetest::writeFile(pack_ / "theme.mp3", "RIFF");
         enginetest::writeFile(pack_ / "Button Tap.wav", "RIFF");
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     fs::path storeFile() const { return root_ / "store"; }
@@ -190,6 +185,7 @@ protected:
         return {code, trace.str(), errors.str()};
     }
 
+    testsupport::ScratchDir scratch_{"sim-test"};
     fs::path root_;
     fs::path pack_;
 };

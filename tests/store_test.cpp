@@ -26,6 +26,7 @@
 
 #include "engine/log.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace {
 
@@ -68,21 +69,17 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
 class FileStoreTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::path(testing::TempDir()) / "store_test.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << errnoText(errno);
-        dir_ = pattern;
+        ASSERT_FALSE(scratch_.path().empty());
+        dir_ = scratch_.path();
         file_ = dir_ / "progress.store";
         logScope_.emplace(&sink_);
     }
-    void TearDown() override {
-        logScope_.reset();
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void TearDown() override { logScope_.reset(); }
 
     fs::path tmpFile() const { return fs::path(file_.string() + ".tmp"); }
     fs::path aside(const std::string& suffix) const { return fs::path(file_.string() + suffix); }
 
+    testsupport::ScratchDir scratch_{"store_test"};
     fs::path dir_;
     fs::path file_;
     CapturingSink sink_;

@@ -17,16 +17,6 @@
 namespace casebook::desktop_test {
 namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "casebook-desktop.XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-}
-
 fs::path assetDir() {
     return CASEBOOK_ASSET_DIR;
 }

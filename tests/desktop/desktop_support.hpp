@@ -14,23 +14,11 @@
 #include "engine/platform/media/image.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
 #include "engine/runtime.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace casebook::desktop_test {
 
 using Rgb = std::array<uint8_t, 3>;
-
-// A fresh folder under the system's temporary one, removed with what it holds.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The built placeholder pack.
 std::filesystem::path assetDir();
@@ -42,7 +30,7 @@ public:
     const std::filesystem::path& path() const { return folder_.path(); }
 
 private:
-    ScratchFolder folder_;
+    testsupport::ScratchDir folder_;
 };
 
 // A PNG file of a few bytes whose header claims `width` x `height` pixels: its header chunk and
@@ -85,7 +73,7 @@ public:
     eng::media::Image frame();
 
 private:
-    ScratchFolder scratch_;
+    testsupport::ScratchDir scratch_;
     std::string failure_;
     std::unique_ptr<eng::Runtime> runtime_;
     eng::sdl::SdlPlatform* platform_ = nullptr;

@@ -59,7 +59,7 @@ const Shots& shotsAt(Frame frame) {
     const auto key = std::make_pair(frame.width, frame.height);
     if (const auto found = runs.find(key); found != runs.end()) return found->second;
     Shots& shots = runs[key];
-    const ScratchFolder scratch;
+    const testsupport::ScratchDir scratch;
     const fs::path dir = scratch.path();
     std::ofstream(dir / "run.sim") << withFolder(kScript, dir.string());
     const std::string command =
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, ScreenshotTest,
                          });
 
 TEST(DesktopHost, WithoutADisplayItNamesTheSimulator) {
-    const ScratchFolder scratch;
+    const testsupport::ScratchDir scratch;
     const fs::path out = scratch.path() / "out.txt";
     const std::string command =
         std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") +
@@ -181,7 +181,7 @@ class DesktopHostStop : public testing::TestWithParam<StopCase> {};
 
 // A scripted run that would go on for days ends at the signal, its store as written.
 TEST_P(DesktopHostStop, EndsAScriptedRunCleanly) {
-    const ScratchFolder scratch;
+    const testsupport::ScratchDir scratch;
     const fs::path script = scratch.path() / "run.sim", store = scratch.path() / "store";
     std::ofstream(script) << "set Unlock_2 1002\nwait 1000000\n";
     int output[2];

@@ -94,6 +94,8 @@ inline constexpr const char* kClue = "effect \"ClueSound.wav\"";
 inline constexpr const char* kNextGroup = "effect \"fire.mp3\"";
 // A frame and a bit: events a script expects at a time come within it.
 inline constexpr double kTick = 0.02;
+// An event's time, within a tick of the one a script expects.
+#define EXPECT_AT(actual, expected) EXPECT_NEAR(actual, expected, simtrace::kTick)
 
 // The clock's and the score's labels.
 inline std::string clockOf(const Dump& dump) {
