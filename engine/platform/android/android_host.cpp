@@ -14,6 +14,7 @@
 #include "engine/director.hpp"
 #include "engine/log.hpp"
 #include "engine/platform/android/android_platform.hpp"
+#include "engine/platform/android/java_audio.hpp"
 #include "engine/platform/android/jni_bridge.hpp"
 #include "engine/platform/android/touch_queue.hpp"
 
@@ -123,6 +124,9 @@ jint onLoad(JavaVM* vm, const std::function<void(JNIEnv*)>& entry, FrameDrawerFa
     h.makeDrawer = std::move(makeDrawer);
     JNIEnv* jni = env();
     if (!jni) return JNI_ERR;
+    // Here FindClass has the loader of the class that loads the library, which knows the app's
+    // classes; a thread the library attaches later would have only the system's.
+    guarded("audio class", [&] { installJavaPlayers(jni, CASEBOOK_AUDIO_CLASS); });
     guarded("native entry", [&] { entry(jni); });
     return JNI_VERSION_1_6;
 }

@@ -33,9 +33,10 @@ public:
 };
 using FrameDrawerFactory = std::function<std::unique_ptr<FrameDrawer>(Assets& assets)>;
 
-// The load hook's work: keeps the VM, installs the process's log sink, runs `entry` (which
-// makes the application, living as long as the process) and keeps `makeDrawer` for the first
-// surface. Returns the JNI version, or JNI_ERR without an environment.
+// The load hook's work: keeps the VM, installs the process's log sink, looks up the app's audio
+// class (CASEBOOK_AUDIO_CLASS), runs `entry` (which makes the application, living as long as the
+// process) and keeps `makeDrawer` for the first surface. Returns the JNI version, or JNI_ERR
+// without an environment.
 jint onLoad(JavaVM* vm, const std::function<void(JNIEnv*)>& entry, FrameDrawerFactory makeDrawer);
 
 // The six GL context attributes the application asks for: red, green, blue, alpha, depth and

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/platform/android/java_audio.hpp"
 #include "engine/platform/android/jni_bridge.hpp"
 
 #ifdef __ANDROID__
@@ -11,32 +12,12 @@
 
 namespace eng::android {
 
-// Playing sound on a device needs the Java side's players, which this host does not reach yet:
-// the calls check that the file exists (a missing one is logged once) and play nothing.
-class AndroidPlatform::Audio final : public AudioEngine {
-public:
-    explicit Audio(Assets& assets) : assets_(assets) {}
-    void playBackgroundMusic(std::string_view file, bool) override { (void)assets_.locate(file); }
-    void pauseBackgroundMusic() override {}
-    void resumeBackgroundMusic() override {}
-    void stopBackgroundMusic() override {}
-    void playEffect(std::string_view file, bool, float, float, float) override {
-        (void)assets_.locate(file);
-    }
-    void pauseAllEffects() override {}
-    void resumeAllEffects() override {}
-    void stopAllEffects() override {}
-
-private:
-    Assets& assets_;
-};
-
 AndroidPlatform::AndroidPlatform(std::filesystem::path assetDir, std::filesystem::path storeFile,
                                  Size surfaceSize)
     : assets_(std::move(assetDir)),
       store_(std::move(storeFile)),
       surfaceSize_(surfaceSize),
-      audio_(std::make_unique<Audio>(assets_)),
+      audio_(std::make_unique<JavaAudio>(assets_)),
       host_(std::make_unique<JniHostCalls>()),
       text_(assets_) {}
 

@@ -10,8 +10,8 @@
 
 namespace eng::android {
 
-// The platform of the Android host: the game's files in one folder, the store in one file, host
-// calls into the Java side over JNI, and no sound device of its own yet (see the .cpp).
+// The platform of the Android host: the game's files in one folder, the store in one file, sound
+// and host calls handed to the Java side over JNI.
 class AndroidPlatform final : public Platform {
 public:
     AndroidPlatform(std::filesystem::path assetDir, std::filesystem::path storeFile,
@@ -31,12 +31,10 @@ public:
     void setSurfaceSize(Size size) { surfaceSize_ = size; }
 
 private:
-    class Audio;
-
     Assets assets_;
     FileStore store_;
     Size surfaceSize_;
-    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<AudioEngine> audio_;
     std::unique_ptr<HostCalls> host_;
     media::TextRasterizer text_;
 };

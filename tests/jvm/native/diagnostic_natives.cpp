@@ -1,6 +1,6 @@
 // The natives of org.casebook.app.CasebookDiagnostics, in the test build of the library only:
 // what the JVM tests read of the running game, an off-screen GL context of their own, and host
-// calls made as the game makes them.
+// calls and lookups made as the game makes them.
 #include <EGL/egl.h>
 #include <jni.h>
 
@@ -15,6 +15,7 @@
 #include "engine/log.hpp"
 #include "engine/platform/android/android_host.hpp"
 #include "engine/platform/android/android_platform.hpp"
+#include "engine/platform/android/java_audio.hpp"
 #include "engine/platform/android/jni_bridge.hpp"
 #include "hosts/android/gles2_drawer.hpp"
 #include "tests/jvm/native/diagnostic_context.hpp"
@@ -179,6 +180,20 @@ JNIEXPORT jlong JNICALL Java_org_casebook_app_CasebookDiagnostics_nativeDecodedP
                                                                                         jclass) {
     const eng::gles2::Renderer* drawn = renderer();
     return drawn ? static_cast<jlong>(drawn->stats().decodedPictures) : -1;
+}
+
+// The players' methods found in the class at `classPath` by the load hook's lookup; the class
+// is let go again.
+JNIEXPORT jint JNICALL Java_org_casebook_app_CasebookDiagnostics_nativeLookUpPlayers(
+    JNIEnv* env, jclass, jstring classPath) {
+    size_t found = 0;
+    android::guarded("players lookup", [&] {
+        const android::JavaPlayers players =
+            android::lookUpJavaPlayers(env, android::fromJavaString(env, classPath));
+        found = players.found();
+        if (players.players) env->DeleteGlobalRef(players.players);
+    });
+    return static_cast<jint>(found);
 }
 
 // One host call through the platform, as the game makes them; on a thread of its own (attached

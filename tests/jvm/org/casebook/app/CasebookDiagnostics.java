@@ -2,7 +2,7 @@ package org.casebook.app;
 
 /**
  * The natives of the test build of libcasebook: what the tests read of the running game, a GL
- * context of their own and host calls made as the game makes them.
+ * context of their own, and host calls and lookups made as the game makes them.
  */
 public final class CasebookDiagnostics {
     private CasebookDiagnostics() {}
@@ -43,4 +43,10 @@ public final class CasebookDiagnostics {
 
     /** Pictures the renderer has decoded since it was made; -1 without a renderer. */
     public static native long nativeDecodedPictures();
+
+    /**
+     * Looks up the players' methods in another class, as the load hook does for the audio class,
+     * and lets it go; the number found.
+     */
+    public static native int nativeLookUpPlayers(String classPath);
 }

@@ -21,9 +21,9 @@ import java.util.regex.Pattern;
  * touches, pause and resume, on a real VM.
  *
  * <p>Usage: HostTest LIBRARY ASSET_DIR STORE_FILE MODE, MODE being "openurl" (the activity on
- * the class path has openURL), "no-openurl" (it has not) or "draws" (frames drawn into a GL
- * context, which is then lost and made again). Exit code 0 on success, 1 with a message
- * otherwise.
+ * the class path has openURL), "no-openurl" (it has not, and there is no audio class), "draws"
+ * (frames drawn into a GL context, which is then lost and made again) or "sound" (case 1 played
+ * through the recording player). Exit code 0 on success, 1 with a message otherwise.
  */
 public final class HostTest {
     private static final String ACTIVITY = "org/casebook/app/AppActivity";
@@ -47,23 +47,25 @@ public final class HostTest {
     private final Path storeFile;
     private final boolean hasOpenUrl;
     private final boolean draws;
+    private final boolean sound;
     private final List<String> log = new ArrayList<>();
 
     private HostTest(String[] args) {
         library = args[0];
         assetDir = args[1];
         storeFile = Path.of(args[2]);
-        if (!List.of("openurl", "no-openurl", "draws").contains(args[3])) {
+        if (!List.of("openurl", "no-openurl", "draws", "sound").contains(args[3])) {
             throw new Failure("unknown mode " + args[3]);
         }
         draws = args[3].equals("draws");
+        sound = args[3].equals("sound");
         hasOpenUrl = !args[3].equals("no-openurl");
     }
 
     public static void main(String[] args) {
         if (args.length != 4) {
             System.err.println(
-                "usage: HostTest LIBRARY ASSET_DIR STORE_FILE openurl|no-openurl|draws");
+                "usage: HostTest LIBRARY ASSET_DIR STORE_FILE openurl|no-openurl|draws|sound");
             System.exit(1);
         }
         try {
@@ -96,6 +98,10 @@ public final class HostTest {
         callsBeforeLaunchAreIgnored();
         if (draws) {
             drawsAndSurvivesContextLoss();
+            return;
+        }
+        if (sound) {
+            playsThroughTheAppsPlayers();
             return;
         }
 
@@ -142,6 +148,7 @@ public final class HostTest {
         if (hasOpenUrl) hostCallsReachTheActivity();
 
         expectAdUnitNeverLogged();
+        audioLookupsLeaveNothingPending();
     }
 
     private static final int WIDTH = 1024;
@@ -203,6 +210,119 @@ public final class HostTest {
         check(CasebookDiagnostics.nativeLastFrame()[0] > WIDTH * HEIGHT / 2,
             "the title is blank after the return");
         CasebookDiagnostics.nativeDestroyContext();
+    }
+
+    private static final String AUDIO_CLASS = "org/casebook/app/CasebookAudio";
+    // The pack, under a name beyond the Basic Multilingual Plane (the build links it).
+    private static final String SOUND_ASSETS = "sound assets \u00e9\ud83d\udd0e";
+
+    private static final class SoundStep {
+        final String what;
+        final Runnable action;
+        final List<String> heard;
+
+        SoundStep(String what, Runnable action, String... heard) {
+            this.what = what;
+            this.action = action;
+            this.heard = List.of(heard);
+        }
+    }
+
+    // Case 1, with the sound on and off, reaches the recording player call by call, each with
+    // its file's full path.
+    private void playsThroughTheAppsPlayers() throws Exception {
+        playerClass().getMethod("install").invoke(null);
+        String dir = storeFile.getParent() + "/" + SOUND_ASSETS;
+        String music = "music play " + dir + "/news_intro.mp3 loop";
+        String click = effect(dir, "Button Tap.wav");
+        String miss = effect(dir, "Wrong_tap.wav");
+        SoundStep[] steps = {
+            new SoundStep("the launch", () -> {
+                CasebookNative.nativeInit(dir, storeFile.toString());
+                CasebookNative.nativeSurfaceCreated(1024, 768);
+                frame();
+            }, music, "effects resume", "music resume", music),
+            new SoundStep("the title's entrance", () -> renderFor(2.5)),
+            new SoundStep("PLAY", () -> {
+                tap(512, 668);
+                renderFor(1.0);
+                expectScene("LevelScene", "after PLAY");
+            }, click),
+            new SoundStep("case 1's card", () -> {
+                tap(502, 397);
+                renderFor(0.6);
+                expectScene("LevelScene1", "after case 1's card");
+            }, click, "effects resume", "music resume", music),
+            new SoundStep("a find", () -> tap(541, 503), effect(dir, "Correct_tap.mp3")),
+            new SoundStep("a miss", () -> tap(200, 118), miss),
+            new SoundStep("the background", this::background, "music pause", "effects pause"),
+            new SoundStep("the foreground", this::foreground, "music resume", "effects resume"),
+            new SoundStep("the settings", () -> {
+                tap(970, 716);
+                renderFor(0.6);
+            }, click),
+            new SoundStep("the switch off", () -> tap(970, 634), "effects stop", "music stop"),
+            new SoundStep("a miss with the sound off", () -> tap(200, 118)),
+            new SoundStep("the background with the sound off", this::background),
+            new SoundStep("the foreground with the sound off", this::foreground),
+            new SoundStep("the switch on", () -> tap(970, 634),
+                "effects resume", "music resume", music),
+        };
+        for (SoundStep step : steps)
+            expectHeard(step);
+
+        playerClass().getField("throwNext").setBoolean(null, true);
+        int mark = takeLog();
+        expectHeard(new SoundStep("a miss that the player throws at", () -> tap(200, 118), miss));
+        expectWarning(mark, "audio playEffect threw", "the player's exception");
+        expectHeard(new SoundStep("the miss after it", () -> tap(200, 118), miss));
+        expectScene("LevelScene1", "after the player threw");
+    }
+
+    private static String effect(String dir, String file) {
+        return "effect " + dir + "/" + file + " 1.0 0.0 1.0";
+    }
+
+    private void expectHeard(SoundStep step) {
+        int before = soundCalls().size();
+        step.action.run();
+        List<String> calls = soundCalls();
+        List<String> heard = calls.subList(before, calls.size());
+        check(heard.equals(step.heard), step.what + ": the player heard " + heard);
+    }
+
+    private void tap(float x, float y) {
+        CasebookNative.nativeTouchBegan(0, x, y);
+        CasebookNative.nativeTouchEnded(0, x, y);
+        frame();
+    }
+
+    private void background() {
+        CasebookNative.nativeOnPause();
+        frame();
+    }
+
+    private void foreground() {
+        CasebookNative.nativeOnResume();
+        frame();
+    }
+
+    // The process's lookup says once whether the audio class is missing; a class without the
+    // players' methods says so in one line and leaves no exception pending (-Xcheck:jni).
+    private void audioLookupsLeaveNothingPending() {
+        takeLog();
+        long said = log.stream().filter(l -> l.contains(AUDIO_CLASS)).count();
+        check(said == (hasOpenUrl ? 0 : 1), "lines about the audio class: " + said + " in " + log);
+        if (!hasOpenUrl) expectWarning(0, AUDIO_CLASS + " not found", "the missing audio class");
+
+        int mark = takeLog();
+        int found = CasebookDiagnostics.nativeLookUpPlayers(NAMED);
+        check(found == 0, "players' methods found in " + NAMED + ": " + found);
+        takeLog();
+        List<String> lookup = log.subList(mark, log.size());
+        check(lookup.size() == 1 && lookup.get(0).startsWith("W/casebook: ")
+                  && lookup.get(0).contains("stopAllEffects()V"),
+            "the lookup in a class without the methods logged " + lookup);
     }
 
     private void checkActivityMatchesMode() throws Exception {
@@ -465,6 +585,19 @@ public final class HostTest {
 
     private static Field activityField(String name) throws ReflectiveOperationException {
         return Class.forName("org.casebook.app.AppActivity").getField(name);
+    }
+
+    private static Class<?> playerClass() throws ReflectiveOperationException {
+        return Class.forName("org.casebook.app.RecordingPlayer");
+    }
+
+    @SuppressWarnings("unchecked")
+    private static List<String> soundCalls() {
+        try {
+            return new ArrayList<>((List<String>) playerClass().getField("calls").get(null));
+        } catch (ReflectiveOperationException e) {
+            throw new Failure("RecordingPlayer has no calls: " + e);
+        }
     }
 
     @SuppressWarnings("unchecked")
