@@ -5,8 +5,8 @@ package org.casebook.app;
  * may be called once the library is loaded; a call that comes too early is ignored.
  *
  * <p><b>Threads.</b> The game runs on the GL thread, the thread of the view's
- * {@code GLSurfaceView.Renderer}: every native but the four touch natives is called there, and
- * never on two threads at once. {@link #nativeGLContextAttrs} may also come before
+ * {@code GLSurfaceView.Renderer}: every native but the four touch natives is called there (and
+ * so never from two threads at once). {@link #nativeGLContextAttrs} may also come before
  * {@code setRenderer}, while no GL thread runs yet. The touch natives may come from any thread,
  * the UI thread's {@code onTouchEvent} say. The activity's {@code onPause} and {@code onResume}
  * hand the lifecycle natives to the GL thread with {@code GLSurfaceView.queueEvent}: in
