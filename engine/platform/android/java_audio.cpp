@@ -70,11 +70,15 @@ std::optional<Target> target(Method method) {
 
 void invoke(const Target& to, Method method, const jvalue* args) {
     to.jni->CallStaticVoidMethodA(to.players->players, to.players->methods[method], args);
-    clearPendingException(to.jni, std::string("audio ") + kMethods[method].name + " threw");
+    if (to.jni->ExceptionCheck()) {
+        clearPendingException(to.jni, std::string("audio ") + kMethods[method].name + " threw");
+    }
 }
 
 void call(Method method) {
-    if (const auto to = target(method)) invoke(*to, method, nullptr);
+    // An array, though the method takes nothing: no VM is handed a null to read from.
+    const jvalue none[1] = {};
+    if (const auto to = target(method)) invoke(*to, method, none);
 }
 
 // `args` has the file's path first; the caller has filled in the rest.
