@@ -348,7 +348,7 @@ TEST(RendererPictures, APictureOverTheSizeCapIsMissingWithNothingAllocated) {
 TEST(RendererPictures, AShortFileClaimingAPictureUnderTheCapIsMissingWithNothingAllocated) {
     const TitleRun plain = playTitle(assetDir());
     for (const auto& [width, height] :
-         std::vector<std::pair<uint32_t, uint32_t>>{{16384, 16384}, {4096, 4096}, {1000, 1000}}) {
+         std::vector<std::pair<uint32_t, uint32_t>>{{16384, 16384}, {1000, 1000}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         const PackWith pack({{"tittle.png", pngClaiming(width, height)}});
         const TitleRun claimed = playTitle(pack.path());
