@@ -1,6 +1,7 @@
 // casebook-desktop-memory: the peak resident size of the desktop host driven by a script on SDL's
 // offscreen video driver (Mesa's software GL), through case 1 and through the ten cases in order,
-// each in a process of its own, and the ratio of the two.
+// each in a process of its own, and the ratio of the two; then the title on the pack and on the
+// pack with the title's picture a file of a few bytes that claims 16384x16384 pixels.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,13 +30,16 @@ namespace fs = std::filesystem;
 constexpr double kGoalMiB = 300;
 constexpr double kGoalRatio = 1.25;
 
-// Runs the desktop host on the script; the child's peak resident size in MiB, or -1.
-double peakMiB(const std::string& script, const fs::path& folder, const char* name) {
+// Runs the desktop host on the script (and on `assets` when given); the child's peak resident
+// size in MiB, or -1.
+double peakMiB(const std::string& script, const fs::path& folder, const char* name,
+               const fs::path& assets = {}) {
     const fs::path file = folder / (std::string(name) + ".sim");
     const fs::path store = folder / (std::string(name) + ".store");
     std::ofstream(file) << script;
     std::vector<std::string> words = {CASEBOOK_DESKTOP_PATH, "--script", file.string(), "--store",
                                       store.string()};
+    if (!assets.empty()) words.insert(words.end(), {"--assets", assets.string()});
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
@@ -56,6 +61,29 @@ double peakMiB(const std::string& script, const fs::path& folder, const char* na
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// The pack with `picture` replaced by the PNG seed of the fuzz corpus (hex) that claims
+// 16384x16384 pixels and holds none; empty when the seed cannot be read.
+fs::path packWithClaim(const fs::path& folder, const std::string& picture) {
+    std::ifstream seed(CASEBOOK_CLAIM_SEED);
+    std::string hex;
+    for (char c; seed.get(c);) {
+        if (std::isxdigit(static_cast<unsigned char>(c))) hex += c;
+    }
+    if (hex.empty() || hex.size() % 2 != 0) return {};
+    std::string bytes;
+    for (size_t i = 0; i < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    const fs::path pack = folder / "pack";
+    fs::create_directory(pack);
+    for (const auto& entry : fs::directory_iterator(CASEBOOK_ASSET_DIR)) {
+        if (entry.path().filename() != picture) {
+            fs::create_symlink(entry.path(), pack / entry.path().filename());
+        }
+    }
+    std::ofstream(pack / picture, std::ios::binary) << bytes;
+    return pack;
+}
+
 }  // namespace
 
 int main() {
@@ -73,9 +101,14 @@ int main() {
         casebook::bench::launchToSelect() + casescripts::fromSelect(*casebook::caseRow(1), true),
         folder, "case1");
     const double ten = peakMiB(all, folder, "cases");
+    // Three seconds on the title, as a launch spends there.
+    const std::string title = "wait 3\nexpect-scene HelloWorld\n";
+    const double plainTitle = peakMiB(title, folder, "title");
+    const fs::path claimPack = packWithClaim(folder, "tittle.png");
+    const double claimTitle = claimPack.empty() ? -1 : peakMiB(title, folder, "claim", claimPack);
     std::error_code ignored;
     fs::remove_all(folder, ignored);
-    if (one < 0 || ten < 0) {
+    if (one < 0 || ten < 0 || plainTitle < 0 || claimTitle < 0) {
         std::fprintf(stderr, "casebook-desktop-memory: a run of %s failed\n",
                      CASEBOOK_DESKTOP_PATH);
         return 1;
@@ -84,5 +117,9 @@ int main() {
     std::printf("peak resident, %d cases:      %.1f MiB (goal: under %.0f MiB)\n", cases, ten,
                 kGoalMiB);
     std::printf("ratio of the two:             %.2f (goal: at most %.2f)\n", ten / one, kGoalRatio);
+    std::printf("peak resident, the title:     %.1f MiB\n", plainTitle);
+    std::printf("the same, tittle.png a claim: %.1f MiB\n", claimTitle);
+    std::printf("ratio of the two:             %.2f (goal: at most %.2f)\n",
+                claimTitle / plainTitle, kGoalRatio);
     return 0;
 }

@@ -343,5 +343,24 @@ TEST(RendererPictures, APictureOverTheSizeCapIsMissingWithNothingAllocated) {
     }
 }
 
+// The same file claiming a picture within the cap: it keeps its size on the board and is a
+// missing picture, with not a byte allocated for the pixels it cannot hold.
+TEST(RendererPictures, AShortFileClaimingAPictureUnderTheCapIsMissingWithNothingAllocated) {
+    const TitleRun plain = playTitle(assetDir());
+    for (const auto& [width, height] :
+         std::vector<std::pair<uint32_t, uint32_t>>{{16384, 16384}, {1000, 1000}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const PackWith pack({{"tittle.png", pngClaiming(width, height)}});
+        const TitleRun claimed = playTitle(pack.path());
+        EXPECT_EQ(claimed.titleSize,
+                  (eng::Size{static_cast<float>(width), static_cast<float>(height)}));
+        ASSERT_EQ(claimed.titleLines.size(), 1u);
+        EXPECT_NE(claimed.titleLines[0].find("more than 65 bytes can hold"), std::string::npos)
+            << claimed.titleLines[0];
+        EXPECT_EQ(claimed.stats.decodedPictures + 1, plain.stats.decodedPictures);
+        EXPECT_EQ(claimed.stats.decodedBytes + 620 * 190 * 4, plain.stats.decodedBytes);
+    }
+}
+
 }  // namespace
 }  // namespace casebook::desktop_test

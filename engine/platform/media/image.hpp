@@ -34,9 +34,10 @@ struct Decoding {
     size_t allocated = 0;
 };
 
-// Any PNG (palette, grey, 16-bit, with or without alpha) as RGBA; nothing when it is not one or
-// when the picture-size rule refuses its size, which is checked from the header before any pixel
-// is allocated.
+// Any PNG (palette, grey, 16-bit, interlaced or not, with or without alpha) as RGBA; nothing when
+// it is not one, when the picture-size rule refuses its size or when the file is too short to
+// hold that many pixels even at deflate's best ratio. Both are checked from the header before
+// any pixel is allocated.
 std::optional<Image> decodePng(const std::vector<uint8_t>& bytes, Decoding* decoding = nullptr);
 std::optional<Image> readPng(const std::filesystem::path& file);
 bool writePng(const std::filesystem::path& file, const Image& image);

@@ -13,6 +13,10 @@ namespace eng::sdl {
 namespace {
 
 constexpr int kEffectChannels = 16;
+// The device's buffer in sample frames, 11.6 ms at 44.1 kHz. Closing the device waits for SDL's
+// audio thread to play out the buffer it holds and then sleep two buffers more (ALSA's backend
+// two more again), sounds or not, so the buffer sets how long every shutdown waits.
+constexpr int kBufferFrames = 512;
 
 }  // namespace
 
@@ -25,7 +29,7 @@ SdlAudio::SdlAudio(Assets& assets) : assets_(assets) {
     // mp3 and ogg decoders are loaded on demand; wav needs none. A missing decoder only makes
     // those files unusable.
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
         platformLog(LogPriority::Warn, "audio",
                     std::string("no sound device, playing silently: ") + Mix_GetError());
         Mix_Quit();
@@ -35,7 +39,8 @@ SdlAudio::SdlAudio(Assets& assets) : assets_(assets) {
     Mix_AllocateChannels(kEffectChannels);
     // SDL_mixer marks a paused channel with the tick count of the pause, so a pause made while
     // SDL's millisecond clock still reads 0 would not hold.
-    while (SDL_GetTicks() == 0) SDL_Delay(1);
+    while (SDL_GetTicks() == 0)
+        SDL_Delay(1);
     keepLoadedLibraries();
     open_ = true;
 }
