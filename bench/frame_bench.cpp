@@ -143,7 +143,7 @@ std::optional<FrameState> puzzleMidDrag(const CaseLayout& row) {
             const float turn = static_cast<float>(frame) * 0.1f;
             const eng::Vec2 pixel =
                 boardToFrame(held.x + 30 * std::cos(turn), held.y + 30 * std::sin(turn));
-            eng::Director::getInstance()->touchMoved(0, pixel);
+            eng::Director::getInstance()->touch(0, eng::TouchPhase::Moved, pixel);
         },
         [scene] {
             return runningScene() == scene ? std::string() : "the puzzle " + scene + " is not on";
