@@ -1,6 +1,5 @@
 #include "bench/driver.hpp"
 
-#include <stdlib.h>
 #include <time.h>
 
 #include <fstream>
@@ -15,20 +14,18 @@
 #include "game/common/progress.hpp"
 #include "support/case_scripts.hpp"
 #include "tools/script/script_runner.hpp"
+#include "tools/script/temporary_folder.hpp"
 
 namespace casebook::bench {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of this process under the temporary folder, for the store files of its runs.
+// A folder of this process, for the store files of its runs; removed at exit.
 const fs::path& scratchFolder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "casebook-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return fs::temp_directory_path();
-        return fs::path(pattern);
-    }();
-    return folder;
+    static const script::TemporaryFolder folder("casebook-bench");
+    static const fs::path path = folder.path().empty() ? fs::temp_directory_path() : folder.path();
+    return path;
 }
 
 // Throws away what is written to it.

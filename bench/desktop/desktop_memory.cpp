@@ -18,6 +18,7 @@
 #include "bench/driver.hpp"
 #include "game/cases/case_table.hpp"
 #include "support/case_scripts.hpp"
+#include "tools/script/temporary_folder.hpp"
 
 extern char** environ;
 
@@ -61,20 +62,18 @@ double peakMiB(const std::string& script, const fs::path& folder, const char* na
 int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string pattern = (fs::temp_directory_path() / "casebook-memory-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    const casebook::script::TemporaryFolder scratch("casebook-memory");
+    if (scratch.path().empty()) {
         std::perror("casebook-desktop-memory: no scratch folder");
         return 1;
     }
-    const fs::path folder = pattern;
+    const fs::path& folder = scratch.path();
     int cases = 0;
     const std::string all = casebook::bench::fullPlayThrough(&cases);
     const double one = peakMiB(
         casebook::bench::launchToSelect() + casescripts::fromSelect(*casebook::caseRow(1), true),
         folder, "case1");
     const double ten = peakMiB(all, folder, "cases");
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
     if (one < 0 || ten < 0) {
         std::fprintf(stderr, "casebook-desktop-memory: a run of %s failed\n",
                      CASEBOOK_DESKTOP_PATH);
