@@ -65,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {"tools/monkey/a.cpp",
                   "#include \"game/app/entry.hpp\"\n"
                   "#include \"engine/platform/headless/h.hpp\"\n"},
+                 {"tools/case_scripts/a.cpp",
+                  "#include \"game/common/case_layout.hpp\"\n"
+                  "#include \"game/common/progress.hpp\"\n"},
                  {"hosts/android/a.cpp", "#include <jni.h>\n#include \"game/app/entry.hpp\"\n"}},
                 ""},
         Planted{"CoreIncludesABackend",
@@ -89,6 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "past game/app"},
         Planted{"ToolReachesIntoTheGame",
                 {{"tools/monkey/a.cpp", "#include \"game/common/game_state.hpp\"\n"}},
+                "the game's common folder"},
+        Planted{"RowScriptsReachPastTheRows",
+                {{"tools/case_scripts/a.cpp", "#include \"game/common/sound.hpp\"\n"}},
                 "the game's common folder"},
         Planted{"GameIncludesABackend",
                 {{"game/frontend/a.cpp", "#include \"engine/platform/headless/h.hpp\"\n"}},

@@ -76,7 +76,11 @@ std::string quotedBreach(const Layer& from, const std::optional<Layer>& to,
         case Kind::Tool: {
             const bool headless = to->kind == Kind::Backend && to->name == "headless";
             const bool entry = target == "game/app/entry.hpp";
-            return core || headless || entry || to->kind == Kind::Tool ? "" : describe(*to);
+            // The row scripts are made from a case's record and its progress keys.
+            const bool rows =
+                from.name == "case_scripts" &&
+                (target == "game/common/case_layout.hpp" || target == "game/common/progress.hpp");
+            return core || headless || entry || rows || to->kind == Kind::Tool ? "" : describe(*to);
         }
         case Kind::Host:
             if (to->kind == Kind::Host && !same) return describe(*to);
