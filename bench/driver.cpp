@@ -12,7 +12,7 @@
 #include "game/cases/case_table.hpp"
 #include "game/common/board.hpp"
 #include "game/common/progress.hpp"
-#include "support/case_scripts.hpp"
+#include "tools/case_scripts/case_scripts.hpp"
 #include "tools/script/script_runner.hpp"
 #include "tools/script/temporary_folder.hpp"
 

@@ -15,7 +15,7 @@
 #include "engine/particles.hpp"
 #include "game/cases/case_table.hpp"
 #include "game/common/case_layout.hpp"
-#include "support/case_scripts.hpp"
+#include "tools/case_scripts/case_scripts.hpp"
 
 namespace casebook::bench {
 namespace {

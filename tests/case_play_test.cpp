@@ -23,9 +23,9 @@
 #include "game/common/case_layout.hpp"
 #include "game/common/progress.hpp"
 #include "game/investigation/ArrestSequence.hpp"
-#include "support/case_scripts.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/game_fixture.hpp"
+#include "tools/case_scripts/case_scripts.hpp"
 
 namespace {
 

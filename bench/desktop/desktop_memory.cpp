@@ -17,7 +17,7 @@
 
 #include "bench/driver.hpp"
 #include "game/cases/case_table.hpp"
-#include "support/case_scripts.hpp"
+#include "tools/case_scripts/case_scripts.hpp"
 #include "tools/script/temporary_folder.hpp"
 
 extern char** environ;

@@ -1,4 +1,4 @@
-#include "support/case_scripts.hpp"
+#include "tools/case_scripts/case_scripts.hpp"
 
 #include <array>
 #include <charconv>
