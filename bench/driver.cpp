@@ -59,7 +59,7 @@ std::string launchToSelect() {
         script += "set " + unlockKey(n) + " " + std::to_string(openingValue(n)) + "\n";
     }
     // Case 1's launch sets no key.
-    return script + casescripts::launch(*caseRow(kFirstCase));
+    return script + case_scripts::launch(*caseRow(kFirstCase));
 }
 
 std::string caseOneMidSearch() {
@@ -73,7 +73,7 @@ std::string caseOneMidSearch() {
 std::string fullPlayThrough(int* played) {
     std::string script = launchToSelect();
     for (const CaseLayout* row : caseTable())
-        script += casescripts::fromSelect(*row, true);
+        script += case_scripts::fromSelect(*row, true);
     if (played) *played = static_cast<int>(caseTable().size());
     return script;
 }

@@ -132,10 +132,11 @@ FrameState caseOneJail() {
 std::optional<FrameState> puzzleMidDrag(const CaseLayout& row) {
     const PuzzleLayout* puzzle = row.puzzle();
     if (!puzzle) return std::nullopt;
-    const eng::Vec2 held = puzzle->startPositions[casescripts::kProbePiece - 1];
+    const eng::Vec2 held = puzzle->startPositions[case_scripts::kProbePiece - 1];
     // The puzzle scene runs 1.1 s after the third clue.
-    const std::string setup = launchToSelect() + casescripts::open(row) + casescripts::search(row) +
-                              "wait 2.1\ndown " + casescripts::point(held) + "\n";
+    const std::string setup = launchToSelect() + case_scripts::open(row) +
+                              case_scripts::search(row) + "wait 2.1\ndown " +
+                              case_scripts::point(held) + "\n";
     const std::string scene = "Puzzle" + std::to_string(row.caseNumber);
     return FrameState{
         setup, 600,

@@ -30,7 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace scripts = casescripts;
+namespace scripts = casebook::case_scripts;
 
 using casebook::CaseLayout;
 using simtrace::attr;

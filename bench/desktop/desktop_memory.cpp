@@ -70,9 +70,9 @@ int main() {
     const fs::path& folder = scratch.path();
     int cases = 0;
     const std::string all = casebook::bench::fullPlayThrough(&cases);
-    const double one = peakMiB(
-        casebook::bench::launchToSelect() + casescripts::fromSelect(*casebook::caseRow(1), true),
-        folder, "case1");
+    const double one = peakMiB(casebook::bench::launchToSelect() +
+                                   casebook::case_scripts::fromSelect(*casebook::caseRow(1), true),
+                               folder, "case1");
     const double ten = peakMiB(all, folder, "cases");
     if (one < 0 || ten < 0) {
         std::fprintf(stderr, "casebook-desktop-memory: a run of %s failed\n",
