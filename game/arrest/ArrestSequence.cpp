@@ -1,4 +1,4 @@
-#include "game/investigation/ArrestSequence.hpp"
+#include "game/arrest/ArrestSequence.hpp"
 
 #include "engine/actions.hpp"
 #include "engine/platform.hpp"
