@@ -244,7 +244,7 @@ TEST_P(CasePlay, TheRightArrestStoresTheNextCasesKeyAndReturnsToTheLevelSelect) 
     scenes.push_back("LevelScene");
     EXPECT_EQ(run.scenes(), scenes);
 
-    const auto unlock = casebook::unlockAfter(GetParam());
+    const auto unlock = casebook::unlockAfter(GetParam(), casebook::lastCase());
     std::vector<std::string> writes = seedWrites();
     std::set<std::string> stored = seedLines();
     if (unlock) {
@@ -480,7 +480,7 @@ TEST_F(TenCases, AFreshStoreWinsEveryCaseInOrder) {
         scenes.push_back("LevelScene" + std::to_string(row->caseNumber));
         if (row->puzzle()) scenes.push_back("Puzzle" + std::to_string(row->caseNumber));
         scenes.push_back("LevelScene");
-        if (const auto unlock = casebook::unlockAfter(row->caseNumber)) {
+        if (const auto unlock = casebook::unlockAfter(row->caseNumber, casebook::lastCase())) {
             writes.push_back(storeSet(unlock->key, unlock->value));
             stored.insert(storeLine(unlock->key, unlock->value));
         }

@@ -92,7 +92,7 @@ TEST(CaseTable, EveryWinStoresTheNextCasesKeyAndOpeningValue) {
     for (const CaseLayout* row : casebook::caseTable()) {
         SCOPED_TRACE(caseName(*row));
         const int next = row->caseNumber + 1;
-        const auto unlock = casebook::unlockAfter(row->caseNumber);
+        const auto unlock = casebook::unlockAfter(row->caseNumber, casebook::lastCase());
         if (row->caseNumber == casebook::lastCase()) {
             EXPECT_FALSE(unlock.has_value());
             continue;

@@ -3,6 +3,7 @@
 #include "engine/director.hpp"
 #include "engine/platform.hpp"
 #include "game/app/entry.hpp"
+#include "game/cases/case_table.hpp"
 #include "game/common/board.hpp"
 #include "game/common/game_state.hpp"
 #include "game/common/progress.hpp"
