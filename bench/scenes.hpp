@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/node.hpp"
-#include "game/cases/scenes.hpp"
+#include "game/app/scenes.hpp"
 #include "game/frontend/HelloWorld.hpp"
 #include "game/frontend/LevelScene.hpp"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/ads/AdmobHelper.hpp"
+#include "game/app/scenes.hpp"
 #include "game/cases/case_table.hpp"
-#include "game/cases/scenes.hpp"
 #include "game/common/case_layout.hpp"
 #include "game/common/navigation.hpp"
 #include "game/common/progress.hpp"
