@@ -1,5 +1,5 @@
-// What holds for every row of the case table, the class names the case scenes go by, and the
-// names of a case's pictures.
+// What holds for every row of the case table, the class names the scenes go by and the makers
+// of the scenes by those names, and the names of a case's pictures.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include "game/common/case_layout.hpp"
 #include "game/common/navigation.hpp"
 #include "game/common/progress.hpp"
+#include "game/frontend/HelloWorld.hpp"
+#include "game/frontend/LevelScene.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/game_fixture.hpp"
 
@@ -157,43 +159,55 @@ TEST(CaseTable, EveryCaseHasItsOwnCardAndPictures) {
     EXPECT_EQ(std::unique(titles.begin(), titles.end()), titles.end());
 }
 
-// ---- the class names and the scenes they make ----
+// ---- the class names, the scene makers by name and the scenes they make ----
 
 struct NamedScene {
     const char* what;
     std::unique_ptr<eng::Scene> (*createScene)();
 };
 
+const std::vector<NamedScene> kNamedScenes = {
+    {"HelloWorld", &HelloWorld::createScene},   {"LevelScene", &LevelScene::createScene},
+    {"LevelScene1", &LevelScene1::createScene}, {"LevelScene2", &LevelScene2::createScene},
+    {"LevelScene3", &LevelScene3::createScene}, {"LevelScene4", &LevelScene4::createScene},
+    {"LevelScene5", &LevelScene5::createScene}, {"LevelScene6", &LevelScene6::createScene},
+    {"LevelScene7", &LevelScene7::createScene}, {"LevelScene8", &LevelScene8::createScene},
+    {"LevelScene9", &LevelScene9::createScene}, {"LevelScene10", &LevelScene10::createScene},
+    {"Puzzle2", &Puzzle2::createScene},         {"Puzzle3", &Puzzle3::createScene},
+    {"Puzzle4", &Puzzle4::createScene},         {"Puzzle5", &Puzzle5::createScene},
+    {"Puzzle6", &Puzzle6::createScene},         {"Puzzle7", &Puzzle7::createScene},
+    {"Puzzle9", &Puzzle9::createScene},
+};
+
 class SceneClasses : public gametest::GameFixture,
                      public ::testing::WithParamInterface<NamedScene> {};
 
-// Each class's createScene builds the scene that answers the class's name.
+// Each class's createScene, and the maker the application installs under the class's name,
+// build the scene that answers that name.
 TEST_P(SceneClasses, BuildTheSceneOfTheirName) {
     launch();
     const std::unique_ptr<eng::Scene> scene = GetParam().createScene();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->layerName(), GetParam().what);
+    const std::unique_ptr<eng::Scene> made = casebook::makeScene(GetParam().what);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->layerName(), GetParam().what);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SceneClasses,
-                         ::testing::Values(NamedScene{"LevelScene1", &LevelScene1::createScene},
-                                           NamedScene{"LevelScene2", &LevelScene2::createScene},
-                                           NamedScene{"LevelScene3", &LevelScene3::createScene},
-                                           NamedScene{"LevelScene4", &LevelScene4::createScene},
-                                           NamedScene{"LevelScene5", &LevelScene5::createScene},
-                                           NamedScene{"LevelScene6", &LevelScene6::createScene},
-                                           NamedScene{"LevelScene7", &LevelScene7::createScene},
-                                           NamedScene{"LevelScene8", &LevelScene8::createScene},
-                                           NamedScene{"LevelScene9", &LevelScene9::createScene},
-                                           NamedScene{"LevelScene10", &LevelScene10::createScene},
-                                           NamedScene{"Puzzle2", &Puzzle2::createScene},
-                                           NamedScene{"Puzzle3", &Puzzle3::createScene},
-                                           NamedScene{"Puzzle4", &Puzzle4::createScene},
-                                           NamedScene{"Puzzle5", &Puzzle5::createScene},
-                                           NamedScene{"Puzzle6", &Puzzle6::createScene},
-                                           NamedScene{"Puzzle7", &Puzzle7::createScene},
-                                           NamedScene{"Puzzle9", &Puzzle9::createScene}),
+INSTANTIATE_TEST_SUITE_P(Names, SceneClasses, ::testing::ValuesIn(kNamedScenes),
                          enginetest::ByWhat{});
+
+// The application makes every scene of the game by its name and no other.
+TEST(SceneMakers, AreTheGamesScenes) {
+    std::vector<std::string> names;
+    for (const auto& [name, make] : casebook::sceneMakers())
+        names.push_back(name);
+    std::vector<std::string> expected;
+    for (const NamedScene& scene : kNamedScenes)
+        expected.emplace_back(scene.what);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+}
 
 using Navigation = gametest::GameFixture;
 

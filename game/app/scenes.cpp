@@ -1,4 +1,4 @@
-#include "game/common/navigation.hpp"
+#include "game/app/scenes.hpp"
 
 #include "game/cases/case_table.hpp"
 #include "game/common/board.hpp"
@@ -19,20 +19,16 @@ std::unique_ptr<eng::Scene> puzzleScene(int caseNumber) {
     return row && row->puzzle() ? createSceneWith<PuzzleScene>(*row) : nullptr;
 }
 
-void goHome() {
-    changeScene(HelloWorld::createScene());
-}
-
-void goLevelSelect() {
-    changeScene(LevelScene::createScene());
-}
-
-void openCase(int caseNumber) {
-    changeScene(caseScene(caseNumber));
-}
-
-void openPuzzle(int caseNumber) {
-    changeScene(puzzleScene(caseNumber));
+SceneMakers sceneMakers() {
+    SceneMakers makers;
+    makers.emplace(kHomeScene, &HelloWorld::createScene);
+    makers.emplace(kLevelSelectScene, &LevelScene::createScene);
+    for (const CaseLayout* row : caseTable()) {
+        const int n = row->caseNumber;
+        makers.emplace(caseSceneName(n), [n] { return caseScene(n); });
+        if (row->puzzle()) makers.emplace(puzzleSceneName(n), [n] { return puzzleScene(n); });
+    }
+    return makers;
 }
 
 }  // namespace casebook
