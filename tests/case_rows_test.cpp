@@ -14,8 +14,6 @@
 #include "game/common/case_layout.hpp"
 #include "game/common/navigation.hpp"
 #include "game/common/progress.hpp"
-#include "game/frontend/HelloWorld.hpp"
-#include "game/frontend/LevelScene.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/game_fixture.hpp"
 
@@ -161,26 +159,10 @@ TEST(CaseTable, EveryCaseHasItsOwnCardAndPictures) {
 
 // ---- the class names, the scene makers by name and the scenes they make ----
 
-struct NamedScene {
-    const char* what;
-    std::unique_ptr<eng::Scene> (*createScene)();
-};
-
-const std::vector<NamedScene> kNamedScenes = {
-    {"HelloWorld", &HelloWorld::createScene},   {"LevelScene", &LevelScene::createScene},
-    {"LevelScene1", &LevelScene1::createScene}, {"LevelScene2", &LevelScene2::createScene},
-    {"LevelScene3", &LevelScene3::createScene}, {"LevelScene4", &LevelScene4::createScene},
-    {"LevelScene5", &LevelScene5::createScene}, {"LevelScene6", &LevelScene6::createScene},
-    {"LevelScene7", &LevelScene7::createScene}, {"LevelScene8", &LevelScene8::createScene},
-    {"LevelScene9", &LevelScene9::createScene}, {"LevelScene10", &LevelScene10::createScene},
-    {"Puzzle2", &Puzzle2::createScene},         {"Puzzle3", &Puzzle3::createScene},
-    {"Puzzle4", &Puzzle4::createScene},         {"Puzzle5", &Puzzle5::createScene},
-    {"Puzzle6", &Puzzle6::createScene},         {"Puzzle7", &Puzzle7::createScene},
-    {"Puzzle9", &Puzzle9::createScene},
-};
+using casebook::SceneClass;
 
 class SceneClasses : public gametest::GameFixture,
-                     public ::testing::WithParamInterface<NamedScene> {};
+                     public ::testing::WithParamInterface<SceneClass> {};
 
 // Each class's createScene, and the maker the application installs under the class's name,
 // build the scene that answers that name.
@@ -188,25 +170,28 @@ TEST_P(SceneClasses, BuildTheSceneOfTheirName) {
     launch();
     const std::unique_ptr<eng::Scene> scene = GetParam().createScene();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->layerName(), GetParam().what);
-    const std::unique_ptr<eng::Scene> made = casebook::makeScene(GetParam().what);
+    EXPECT_EQ(scene->layerName(), GetParam().name);
+    const std::unique_ptr<eng::Scene> made = casebook::makeScene(GetParam().name);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->layerName(), GetParam().what);
+    EXPECT_EQ(made->layerName(), GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SceneClasses, ::testing::ValuesIn(kNamedScenes),
-                         enginetest::ByWhat{});
+INSTANTIATE_TEST_SUITE_P(Names, SceneClasses, ::testing::ValuesIn(casebook::sceneClasses()),
+                         [](const ::testing::TestParamInfo<SceneClass>& param) {
+                             return std::string(param.param.name);
+                         });
 
-// The application makes every scene of the game by its name and no other.
+// The application makes the scene of every class by its name, and no other: a case scene for
+// each row of the table, a puzzle scene for each puzzle case.
 TEST(SceneMakers, AreTheGamesScenes) {
     std::vector<std::string> names;
     for (const auto& [name, make] : casebook::sceneMakers())
         names.push_back(name);
-    std::vector<std::string> expected;
-    for (const NamedScene& scene : kNamedScenes)
-        expected.emplace_back(scene.what);
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(names, expected);
+    std::vector<std::string> classes;
+    for (const SceneClass& scene : casebook::sceneClasses())
+        classes.emplace_back(scene.name);
+    std::sort(classes.begin(), classes.end());
+    EXPECT_EQ(names, classes);
 }
 
 using Navigation = gametest::GameFixture;

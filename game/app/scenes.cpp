@@ -1,5 +1,7 @@
 #include "game/app/scenes.hpp"
 
+#include <array>
+
 #include "game/cases/case_table.hpp"
 #include "game/common/board.hpp"
 #include "game/frontend/HelloWorld.hpp"
@@ -29,6 +31,22 @@ SceneMakers sceneMakers() {
         if (row->puzzle()) makers.emplace(puzzleSceneName(n), [n] { return puzzleScene(n); });
     }
     return makers;
+}
+
+std::span<const SceneClass> sceneClasses() {
+    static const std::array<SceneClass, 19> classes = {{
+        {"HelloWorld", &HelloWorld::createScene},   {"LevelScene", &LevelScene::createScene},
+        {"LevelScene1", &LevelScene1::createScene}, {"LevelScene2", &LevelScene2::createScene},
+        {"LevelScene3", &LevelScene3::createScene}, {"LevelScene4", &LevelScene4::createScene},
+        {"LevelScene5", &LevelScene5::createScene}, {"LevelScene6", &LevelScene6::createScene},
+        {"LevelScene7", &LevelScene7::createScene}, {"LevelScene8", &LevelScene8::createScene},
+        {"LevelScene9", &LevelScene9::createScene}, {"LevelScene10", &LevelScene10::createScene},
+        {"Puzzle2", &Puzzle2::createScene},         {"Puzzle3", &Puzzle3::createScene},
+        {"Puzzle4", &Puzzle4::createScene},         {"Puzzle5", &Puzzle5::createScene},
+        {"Puzzle6", &Puzzle6::createScene},         {"Puzzle7", &Puzzle7::createScene},
+        {"Puzzle9", &Puzzle9::createScene},
+    }};
+    return classes;
 }
 
 }  // namespace casebook

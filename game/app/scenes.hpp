@@ -6,6 +6,7 @@
 // every puzzle scene one PuzzleScene; the rows tell them apart.
 
 #include <memory>
+#include <span>
 
 #include "engine/node.hpp"
 #include "game/common/navigation.hpp"
@@ -50,3 +51,16 @@ struct Puzzle5 : casebook::PuzzleSceneOf<5> {};
 struct Puzzle6 : casebook::PuzzleSceneOf<6> {};
 struct Puzzle7 : casebook::PuzzleSceneOf<7> {};
 struct Puzzle9 : casebook::PuzzleSceneOf<9> {};
+
+namespace casebook {
+
+// A class of the game's scenes by its name, with its createScene.
+struct SceneClass {
+    const char* name;
+    std::unique_ptr<eng::Scene> (*createScene)();
+};
+// Every class in the order of play: the title, the level select, the case scenes, the puzzle
+// scenes.
+std::span<const SceneClass> sceneClasses();
+
+}  // namespace casebook
