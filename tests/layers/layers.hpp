@@ -6,7 +6,9 @@
 //   a backend (engine/platform/X) -> the core and itself; the SDL, GLES2 and Android backends
 //                                    the text and picture module (media) too; each backend alone
 //                                    includes its platform's headers, JNI only in Android's
-//   a game folder (game/X)        -> the core and the game's folders, which form no cycle
+//   a game folder (game/X)        -> the core and the game's folders, which form no cycle;
+//                                    game/common nothing else of the game; a folder of scenes
+//                                    (frontend, investigation, puzzle) no other such folder
 //   a tool (tools/X)              -> the core, the headless backend, the tools and the game's
 //                                    entry (game/app/entry.hpp); the row scripts
 //                                    (tools/case_scripts) a case's record and its progress keys
