@@ -16,7 +16,7 @@
 #include "engine/platform/gles2/renderer.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
 #include "engine/runtime.hpp"
-#include "game/cases/scenes.hpp"
+#include "game/app/scenes.hpp"
 #include "game/frontend/HelloWorld.hpp"
 
 namespace {

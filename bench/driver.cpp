@@ -1,6 +1,5 @@
 #include "bench/driver.hpp"
 
-#include <stdlib.h>
 #include <time.h>
 
 #include <fstream>
@@ -13,22 +12,20 @@
 #include "game/cases/case_table.hpp"
 #include "game/common/board.hpp"
 #include "game/common/progress.hpp"
-#include "support/case_scripts.hpp"
+#include "tools/case_scripts/case_scripts.hpp"
 #include "tools/script/script_runner.hpp"
+#include "tools/script/temporary_folder.hpp"
 
 namespace casebook::bench {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of this process under the temporary folder, for the store files of its runs.
+// A folder of this process, for the store files of its runs; removed at exit.
 const fs::path& scratchFolder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "casebook-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return fs::temp_directory_path();
-        return fs::path(pattern);
-    }();
-    return folder;
+    static const script::TemporaryFolder folder("casebook-bench");
+    static const fs::path path = folder.path().empty() ? fs::temp_directory_path() : folder.path();
+    return path;
 }
 
 // Throws away what is written to it.
@@ -62,7 +59,7 @@ std::string launchToSelect() {
         script += "set " + unlockKey(n) + " " + std::to_string(openingValue(n)) + "\n";
     }
     // Case 1's launch sets no key.
-    return script + casescripts::launch(*caseRow(kFirstCase));
+    return script + case_scripts::launch(*caseRow(kFirstCase));
 }
 
 std::string caseOneMidSearch() {
@@ -76,7 +73,7 @@ std::string caseOneMidSearch() {
 std::string fullPlayThrough(int* played) {
     std::string script = launchToSelect();
     for (const CaseLayout* row : caseTable())
-        script += casescripts::fromSelect(*row, true);
+        script += case_scripts::fromSelect(*row, true);
     if (played) *played = static_cast<int>(caseTable().size());
     return script;
 }

@@ -15,7 +15,7 @@
 #include "engine/particles.hpp"
 #include "game/cases/case_table.hpp"
 #include "game/common/case_layout.hpp"
-#include "support/case_scripts.hpp"
+#include "tools/case_scripts/case_scripts.hpp"
 
 namespace casebook::bench {
 namespace {
@@ -132,10 +132,11 @@ FrameState caseOneJail() {
 std::optional<FrameState> puzzleMidDrag(const CaseLayout& row) {
     const PuzzleLayout* puzzle = row.puzzle();
     if (!puzzle) return std::nullopt;
-    const eng::Vec2 held = puzzle->startPositions[casescripts::kProbePiece - 1];
+    const eng::Vec2 held = puzzle->startPositions[case_scripts::kProbePiece - 1];
     // The puzzle scene runs 1.1 s after the third clue.
-    const std::string setup = launchToSelect() + casescripts::open(row) + casescripts::search(row) +
-                              "wait 2.1\ndown " + casescripts::point(held) + "\n";
+    const std::string setup = launchToSelect() + case_scripts::open(row) +
+                              case_scripts::search(row) + "wait 2.1\ndown " +
+                              case_scripts::point(held) + "\n";
     const std::string scene = "Puzzle" + std::to_string(row.caseNumber);
     return FrameState{
         setup, 600,
@@ -143,7 +144,7 @@ std::optional<FrameState> puzzleMidDrag(const CaseLayout& row) {
             const float turn = static_cast<float>(frame) * 0.1f;
             const eng::Vec2 pixel =
                 boardToFrame(held.x + 30 * std::cos(turn), held.y + 30 * std::sin(turn));
-            eng::Director::getInstance()->touchMoved(0, pixel);
+            eng::Director::getInstance()->touch(0, eng::TouchPhase::Moved, pixel);
         },
         [scene] {
             return runningScene() == scene ? std::string() : "the puzzle " + scene + " is not on";

@@ -176,28 +176,10 @@ Touch Director::makeTouch(int id, Vec2 framePixel) const {
     return Touch(id, view_ ? view_->frameToView(framePixel) : framePixel);
 }
 
-void Director::touchBegan(int id, Vec2 framePixel) {
-    if (!running_) return;
+void Director::touch(int id, TouchPhase phase, Vec2 framePixel) {
+    if (phase == TouchPhase::Began && !running_) return;
     Touch touch = makeTouch(id, framePixel);
-    events_.touchBegan(touch, *running_);
-    startPendingScene();
-}
-
-void Director::touchMoved(int id, Vec2 framePixel) {
-    Touch touch = makeTouch(id, framePixel);
-    events_.touchMoved(touch);
-    startPendingScene();
-}
-
-void Director::touchEnded(int id, Vec2 framePixel) {
-    Touch touch = makeTouch(id, framePixel);
-    events_.touchEnded(touch);
-    startPendingScene();
-}
-
-void Director::touchCancelled(int id, Vec2 framePixel) {
-    Touch touch = makeTouch(id, framePixel);
-    events_.touchCancelled(touch);
+    events_.dispatch(touch, phase, running_.get());
     startPendingScene();
 }
 

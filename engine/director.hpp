@@ -77,10 +77,9 @@ public:
 
     // Host side.
     void mainLoop(double seconds);
-    void touchBegan(int id, Vec2 framePixel);
-    void touchMoved(int id, Vec2 framePixel);
-    void touchEnded(int id, Vec2 framePixel);
-    void touchCancelled(int id, Vec2 framePixel);
+    // A touch at a point of the frame in pixels (y down); a scene change it asks for starts
+    // once it has been handled. One that begins with no scene running reaches no one.
+    void touch(int id, TouchPhase phase, Vec2 framePixel);
     // Called whenever a scene starts running.
     void setSceneStartObserver(std::function<void(const Scene&)> observer) {
         sceneStarted_ = std::move(observer);

@@ -54,20 +54,7 @@ bool Runtime::launchWith(Application* application, std::unique_ptr<GLView> hostV
 }
 
 void Runtime::touch(int id, TouchPhase phase, Vec2 framePixel) {
-    switch (phase) {
-        case TouchPhase::Began:
-            director_->touchBegan(id, framePixel);
-            break;
-        case TouchPhase::Moved:
-            director_->touchMoved(id, framePixel);
-            break;
-        case TouchPhase::Ended:
-            director_->touchEnded(id, framePixel);
-            break;
-        case TouchPhase::Cancelled:
-            director_->touchCancelled(id, framePixel);
-            break;
-    }
+    director_->touch(id, phase, framePixel);
 }
 
 void Runtime::step(double seconds) {

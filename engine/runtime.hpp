@@ -7,14 +7,13 @@
 #include "engine/frame_clock.hpp"
 #include "engine/geometry.hpp"
 #include "engine/glview.hpp"
+#include "engine/touch.hpp"
 
 namespace eng {
 
 class Director;
 class LogSink;
 class Platform;
-
-enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 // The one seam between a host and the engine. A host makes its platform and hands it over; the
 // runtime makes the director, launches the application, takes the host's touches and lifecycle

@@ -44,8 +44,16 @@ EventDispatcher::Entry* EventDispatcher::find(uint64_t id) {
     return nullptr;
 }
 
-void EventDispatcher::touchBegan(Touch& touch, const Node& root) {
+void EventDispatcher::dispatch(Touch& touch, TouchPhase phase, const Node* root) {
     if (!enabled_) return;
+    if (phase != TouchPhase::Began) {
+        deliver(touch, phase);
+    } else if (root) {
+        offer(touch, *root);
+    }
+}
+
+void EventDispatcher::offer(Touch& touch, const Node& root) {
     // Front to back: the reverse of drawing order.
     std::unordered_map<const Node*, size_t> drawIndex;
     size_t index = 0;
@@ -74,29 +82,18 @@ void EventDispatcher::touchBegan(Touch& touch, const Node& root) {
     }
 }
 
-void EventDispatcher::touchMoved(Touch& touch) {
-    deliver(touch, Phase::Moved);
-}
-void EventDispatcher::touchEnded(Touch& touch) {
-    deliver(touch, Phase::Ended);
-}
-void EventDispatcher::touchCancelled(Touch& touch) {
-    deliver(touch, Phase::Cancelled);
-}
-
-void EventDispatcher::deliver(Touch& touch, Phase phase) {
-    if (!enabled_) return;
+void EventDispatcher::deliver(Touch& touch, TouchPhase phase) {
     const auto found = claims_.find(touch.id());
     if (found == claims_.end()) return;
     const std::vector<uint64_t> claimed = found->second;
-    if (phase != Phase::Moved) claims_.erase(found);
+    if (phase != TouchPhase::Moved) claims_.erase(found);
     for (const uint64_t id : claimed) {
         Entry* entry = find(id);
         if (!entry || !live(*entry)) continue;
         TouchListener& listener = *entry->listener;
-        const auto& handler = phase == Phase::Moved   ? listener.onTouchMoved
-                              : phase == Phase::Ended ? listener.onTouchEnded
-                                                      : listener.onTouchCancelled;
+        const auto& handler = phase == TouchPhase::Moved   ? listener.onTouchMoved
+                              : phase == TouchPhase::Ended ? listener.onTouchEnded
+                                                           : listener.onTouchCancelled;
         if (handler) {
             // Keep the handler alive: it may remove its own listener.
             const auto call = handler;

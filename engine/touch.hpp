@@ -11,6 +11,9 @@ namespace eng {
 
 class Node;
 
+// Where a touch is in its life, from the host to the listeners.
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
 class Touch {
 public:
     Touch(int id, Vec2 locationInView) : id_(id), view_(locationInView) {}
@@ -55,10 +58,9 @@ public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
-    void touchBegan(Touch& touch, const Node& root);
-    void touchMoved(Touch& touch);
-    void touchEnded(Touch& touch);
-    void touchCancelled(Touch& touch);
+    // A touch that begins is offered to the listeners of `root`'s tree (none without a root);
+    // its moves, end and cancel go to the listeners that claimed it.
+    void dispatch(Touch& touch, TouchPhase phase, const Node* root);
     // Forgets every claim (the scene they belonged to is gone or frozen).
     void dropClaims() { claims_.clear(); }
     size_t listenerCount() const { return listeners_.size(); }
@@ -69,8 +71,8 @@ private:
         Node* node;
         std::unique_ptr<TouchListener> listener;
     };
-    enum class Phase { Moved, Ended, Cancelled };
-    void deliver(Touch& touch, Phase phase);
+    void offer(Touch& touch, const Node& root);
+    void deliver(Touch& touch, TouchPhase phase);
     Entry* find(uint64_t id);
     bool live(const Entry& entry) const;
 

@@ -1,7 +1,5 @@
 // The simulator's script reader, running the real game, over any text. Inputs that only ask for
 // a great deal of simulated time are skipped: they are slow, not wrong.
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +14,7 @@
 #include "game/app/entry.hpp"
 #include "game/common/game_state.hpp"
 #include "tools/script/script_runner.hpp"
+#include "tools/script/temporary_folder.hpp"
 
 namespace {
 
@@ -75,11 +74,9 @@ bool tooSlow(std::string_view text) {
 }
 
 const fs::path& storeFile() {
-    static const fs::path file = [] {
-        std::string pattern = (fs::temp_directory_path() / "fuzz_script.XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        return fs::path(pattern) / "store";
-    }();
+    static const casebook::script::TemporaryFolder folder("fuzz_script");
+    if (folder.path().empty()) std::abort();
+    static const fs::path file = folder.path() / "store";
     return file;
 }
 

@@ -19,18 +19,18 @@
 #include "engine/director.hpp"
 #include "engine/sprite.hpp"
 #include "game/ads/AdmobHelper.hpp"
+#include "game/arrest/ArrestSequence.hpp"
 #include "game/cases/case_table.hpp"
 #include "game/common/case_layout.hpp"
 #include "game/common/progress.hpp"
-#include "game/investigation/ArrestSequence.hpp"
-#include "support/case_scripts.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/game_fixture.hpp"
+#include "tools/case_scripts/case_scripts.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace scripts = casescripts;
+namespace scripts = casebook::case_scripts;
 
 using casebook::CaseLayout;
 using simtrace::attr;
@@ -244,7 +244,7 @@ TEST_P(CasePlay, TheRightArrestStoresTheNextCasesKeyAndReturnsToTheLevelSelect) 
     scenes.push_back("LevelScene");
     EXPECT_EQ(run.scenes(), scenes);
 
-    const auto unlock = casebook::unlockAfter(GetParam());
+    const auto unlock = casebook::unlockAfter(GetParam(), casebook::lastCase());
     std::vector<std::string> writes = seedWrites();
     std::set<std::string> stored = seedLines();
     if (unlock) {
@@ -480,7 +480,7 @@ TEST_F(TenCases, AFreshStoreWinsEveryCaseInOrder) {
         scenes.push_back("LevelScene" + std::to_string(row->caseNumber));
         if (row->puzzle()) scenes.push_back("Puzzle" + std::to_string(row->caseNumber));
         scenes.push_back("LevelScene");
-        if (const auto unlock = casebook::unlockAfter(row->caseNumber)) {
+        if (const auto unlock = casebook::unlockAfter(row->caseNumber, casebook::lastCase())) {
             writes.push_back(storeSet(unlock->key, unlock->value));
             stored.insert(storeLine(unlock->key, unlock->value));
         }

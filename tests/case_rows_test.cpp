@@ -1,5 +1,5 @@
-// What holds for every row of the case table, the class names the case scenes go by, and the
-// names of a case's pictures.
+// What holds for every row of the case table, the class names the scenes go by and the makers
+// of the scenes by those names, and the names of a case's pictures.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/ads/AdmobHelper.hpp"
+#include "game/app/scenes.hpp"
 #include "game/cases/case_table.hpp"
-#include "game/cases/scenes.hpp"
 #include "game/common/case_layout.hpp"
 #include "game/common/navigation.hpp"
 #include "game/common/progress.hpp"
@@ -92,7 +92,7 @@ TEST(CaseTable, EveryWinStoresTheNextCasesKeyAndOpeningValue) {
     for (const CaseLayout* row : casebook::caseTable()) {
         SCOPED_TRACE(caseName(*row));
         const int next = row->caseNumber + 1;
-        const auto unlock = casebook::unlockAfter(row->caseNumber);
+        const auto unlock = casebook::unlockAfter(row->caseNumber, casebook::lastCase());
         if (row->caseNumber == casebook::lastCase()) {
             EXPECT_FALSE(unlock.has_value());
             continue;
@@ -157,43 +157,42 @@ TEST(CaseTable, EveryCaseHasItsOwnCardAndPictures) {
     EXPECT_EQ(std::unique(titles.begin(), titles.end()), titles.end());
 }
 
-// ---- the class names and the scenes they make ----
+// ---- the class names, the scene makers by name and the scenes they make ----
 
-struct NamedScene {
-    const char* what;
-    std::unique_ptr<eng::Scene> (*createScene)();
-};
+using casebook::SceneClass;
 
 class SceneClasses : public gametest::GameFixture,
-                     public ::testing::WithParamInterface<NamedScene> {};
+                     public ::testing::WithParamInterface<SceneClass> {};
 
-// Each class's createScene builds the scene that answers the class's name.
+// Each class's createScene, and the maker the application installs under the class's name,
+// build the scene that answers that name.
 TEST_P(SceneClasses, BuildTheSceneOfTheirName) {
     launch();
     const std::unique_ptr<eng::Scene> scene = GetParam().createScene();
     ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->layerName(), GetParam().what);
+    EXPECT_EQ(scene->layerName(), GetParam().name);
+    const std::unique_ptr<eng::Scene> made = casebook::makeScene(GetParam().name);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->layerName(), GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SceneClasses,
-                         ::testing::Values(NamedScene{"LevelScene1", &LevelScene1::createScene},
-                                           NamedScene{"LevelScene2", &LevelScene2::createScene},
-                                           NamedScene{"LevelScene3", &LevelScene3::createScene},
-                                           NamedScene{"LevelScene4", &LevelScene4::createScene},
-                                           NamedScene{"LevelScene5", &LevelScene5::createScene},
-                                           NamedScene{"LevelScene6", &LevelScene6::createScene},
-                                           NamedScene{"LevelScene7", &LevelScene7::createScene},
-                                           NamedScene{"LevelScene8", &LevelScene8::createScene},
-                                           NamedScene{"LevelScene9", &LevelScene9::createScene},
-                                           NamedScene{"LevelScene10", &LevelScene10::createScene},
-                                           NamedScene{"Puzzle2", &Puzzle2::createScene},
-                                           NamedScene{"Puzzle3", &Puzzle3::createScene},
-                                           NamedScene{"Puzzle4", &Puzzle4::createScene},
-                                           NamedScene{"Puzzle5", &Puzzle5::createScene},
-                                           NamedScene{"Puzzle6", &Puzzle6::createScene},
-                                           NamedScene{"Puzzle7", &Puzzle7::createScene},
-                                           NamedScene{"Puzzle9", &Puzzle9::createScene}),
-                         enginetest::ByWhat{});
+INSTANTIATE_TEST_SUITE_P(Names, SceneClasses, ::testing::ValuesIn(casebook::sceneClasses()),
+                         [](const ::testing::TestParamInfo<SceneClass>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// The application makes the scene of every class by its name, and no other: a case scene for
+// each row of the table, a puzzle scene for each puzzle case.
+TEST(SceneMakers, AreTheGamesScenes) {
+    std::vector<std::string> names;
+    for (const auto& [name, make] : casebook::sceneMakers())
+        names.push_back(name);
+    std::vector<std::string> classes;
+    for (const SceneClass& scene : casebook::sceneClasses())
+        classes.emplace_back(scene.name);
+    std::sort(classes.begin(), classes.end());
+    EXPECT_EQ(names, classes);
+}
 
 using Navigation = gametest::GameFixture;
 

@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EngineTest, TouchPointFollowsTheFramePixelsYDown) {
     RecordingLayer* layer = engine().runScene();
-    engine().director().touchBegan(1, {10, 20});
+    engine().director().touch(1, eng::TouchPhase::Began, {10, 20});
     ASSERT_EQ(layer->touches().seen.size(), 1u);
     EXPECT_EQ(layer->touches().seen[0].point, (eng::Vec2{10, 748}));
 }

@@ -62,9 +62,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"engine/platform/sdl/a.cpp",
                   "#include <SDL.h>\n#include \"engine/platform/media/text.hpp\"\n"},
                  {"game/cases/a.cpp", "#include \"game/common/b.hpp\"\n"},
+                 {"game/puzzle/a.cpp",
+                  "#include \"game/arrest/b.hpp\"\n#include \"game/puzzle/c.hpp\"\n"},
                  {"tools/monkey/a.cpp",
                   "#include \"game/app/entry.hpp\"\n"
                   "#include \"engine/platform/headless/h.hpp\"\n"},
+                 {"tools/case_scripts/a.cpp",
+                  "#include \"game/common/case_layout.hpp\"\n"
+                  "#include \"game/common/progress.hpp\"\n"},
                  {"hosts/android/a.cpp", "#include <jni.h>\n#include \"game/app/entry.hpp\"\n"}},
                 ""},
         Planted{"CoreIncludesABackend",
@@ -90,14 +95,26 @@ INSTANTIATE_TEST_SUITE_P(
         Planted{"ToolReachesIntoTheGame",
                 {{"tools/monkey/a.cpp", "#include \"game/common/game_state.hpp\"\n"}},
                 "the game's common folder"},
+        Planted{"RowScriptsReachPastTheRows",
+                {{"tools/case_scripts/a.cpp", "#include \"game/common/sound.hpp\"\n"}},
+                "the game's common folder"},
         Planted{"GameIncludesABackend",
                 {{"game/frontend/a.cpp", "#include \"engine/platform/headless/h.hpp\"\n"}},
                 "the headless backend"},
+        Planted{"CommonIncludesMoreOfTheGame",
+                {{"game/common/a.cpp", "#include \"game/ads/b.hpp\"\n"}},
+                "game/common/a.cpp:1: the game's common folder includes \"game/ads/b.hpp\" "
+                "(game/common "
+                "includes nothing else of the game)"},
+        Planted{"SceneIncludesAnotherScene",
+                {{"game/puzzle/a.hpp", "#include \"game/investigation/b.hpp\"\n"}},
+                "game/puzzle/a.hpp:1: the game's puzzle folder includes "
+                "\"game/investigation/b.hpp\" (a scene folder includes no other)"},
         Planted{"GameFoldersInACycle",
-                {{"game/frontend/a.hpp", "#include \"game/cases/b.hpp\"\n"},
-                 {"game/cases/b.hpp", "#include \"game/investigation/c.hpp\"\n"},
-                 {"game/investigation/c.hpp", "#include \"game/frontend/a.hpp\"\n"}},
-                "game/cases -> game/investigation -> game/frontend -> game/cases"}),
+                {{"game/cases/a.hpp", "#include \"game/arrest/b.hpp\"\n"},
+                 {"game/arrest/b.hpp", "#include \"game/ads/c.hpp\"\n"},
+                 {"game/ads/c.hpp", "#include \"game/cases/a.hpp\"\n"}},
+                "game/ads -> game/cases -> game/arrest -> game/ads"}),
     [](const testing::TestParamInfo<Planted>& param) { return std::string(param.param.what); });
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "engine/sprite.hpp"
 #include "game/app/entry.hpp"
 #include "game/common/game_state.hpp"
-#include "game/common/progress.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace {
@@ -80,8 +79,8 @@ protected:
 
     void playTheGame() {
         options_.progressKeys.clear();
-        for (int c = casebook::kFirstCase + 1; c <= casebook::lastCase(); ++c)
-            options_.progressKeys.push_back({casebook::unlockKey(c), casebook::openingValue(c)});
+        for (const casebook::ProgressKey& key : casebook::progressKeys())
+            options_.progressKeys.push_back({key.key, key.openingValue});
     }
     casebook::monkey::MonkeyResult runGame(std::ostream* script = nullptr) {
         fs::remove(options_.scratch / "store");

@@ -58,25 +58,25 @@ casebook::PuzzleLayout gridRow(int n) {
     return row;
 }
 
-enum class Phase { Down, Move, Up, Cancel };
+using eng::TouchPhase;
 
 struct Touch {
-    Phase phase;
+    TouchPhase phase;
     int finger;
     eng::Vec2 at;
 };
 
 Touch down(float x, float y, int finger = 0) {
-    return {Phase::Down, finger, {x, y}};
+    return {TouchPhase::Began, finger, {x, y}};
 }
 Touch move(float x, float y, int finger = 0) {
-    return {Phase::Move, finger, {x, y}};
+    return {TouchPhase::Moved, finger, {x, y}};
 }
 Touch up(float x, float y, int finger = 0) {
-    return {Phase::Up, finger, {x, y}};
+    return {TouchPhase::Ended, finger, {x, y}};
 }
 Touch cancel(int finger = 0) {
-    return {Phase::Cancel, finger, {0, 0}};
+    return {TouchPhase::Cancelled, finger, {0, 0}};
 }
 
 class PuzzleRules : public enginetest::EngineTest {
@@ -100,24 +100,12 @@ protected:
     }
 
     void send(const Touch& t) {
-        const eng::Vec2 pixel = engine().view().glToFrame(t.at);
-        eng::Runtime& runtime = engine().runtime();
-        switch (t.phase) {
-            case Phase::Down:
-                runtime.touch(t.finger, eng::TouchPhase::Began, pixel);
-                break;
-            case Phase::Move:
-                runtime.touch(t.finger, eng::TouchPhase::Moved, pixel);
-                break;
-            case Phase::Up:
-                runtime.touch(t.finger, eng::TouchPhase::Ended, pixel);
-                break;
-            case Phase::Cancel:
-                runtime.touch(t.finger, eng::TouchPhase::Cancelled,
-                              last_[static_cast<size_t>(t.finger)]);
-                break;
-        }
-        if (t.phase != Phase::Cancel) last_[static_cast<size_t>(t.finger)] = pixel;
+        // A cancel comes where the finger was last.
+        const bool cancel = t.phase == TouchPhase::Cancelled;
+        const size_t finger = static_cast<size_t>(t.finger);
+        const eng::Vec2 pixel = cancel ? last_[finger] : engine().view().glToFrame(t.at);
+        engine().runtime().touch(t.finger, t.phase, pixel);
+        last_[finger] = pixel;
     }
     void send(std::initializer_list<Touch> touches) {
         for (const Touch& t : touches)

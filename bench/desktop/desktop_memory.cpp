@@ -19,7 +19,8 @@
 
 #include "bench/driver.hpp"
 #include "game/cases/case_table.hpp"
-#include "support/case_scripts.hpp"
+#include "tools/case_scripts/case_scripts.hpp"
+#include "tools/script/temporary_folder.hpp"
 
 extern char** environ;
 
@@ -89,25 +90,23 @@ fs::path packWithClaim(const fs::path& folder, const std::string& picture) {
 int main() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string pattern = (fs::temp_directory_path() / "casebook-memory-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    const casebook::script::TemporaryFolder scratch("casebook-memory");
+    if (scratch.path().empty()) {
         std::perror("casebook-desktop-memory: no scratch folder");
         return 1;
     }
-    const fs::path folder = pattern;
+    const fs::path& folder = scratch.path();
     int cases = 0;
     const std::string all = casebook::bench::fullPlayThrough(&cases);
-    const double one = peakMiB(
-        casebook::bench::launchToSelect() + casescripts::fromSelect(*casebook::caseRow(1), true),
-        folder, "case1");
+    const double one = peakMiB(casebook::bench::launchToSelect() +
+                                   casebook::case_scripts::fromSelect(*casebook::caseRow(1), true),
+                               folder, "case1");
     const double ten = peakMiB(all, folder, "cases");
     // Three seconds on the title, as a launch spends there.
     const std::string title = "wait 3\nexpect-scene HelloWorld\n";
     const double plainTitle = peakMiB(title, folder, "title");
     const fs::path claimPack = packWithClaim(folder, "tittle.png");
     const double claimTitle = claimPack.empty() ? -1 : peakMiB(title, folder, "claim", claimPack);
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
     if (one < 0 || ten < 0 || plainTitle < 0 || claimTitle < 0) {
         std::fprintf(stderr, "casebook-desktop-memory: a run of %s failed\n",
                      CASEBOOK_DESKTOP_PATH);

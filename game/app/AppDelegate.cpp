@@ -3,6 +3,8 @@
 #include "engine/director.hpp"
 #include "engine/platform.hpp"
 #include "game/app/entry.hpp"
+#include "game/app/scenes.hpp"
+#include "game/cases/case_table.hpp"
 #include "game/common/board.hpp"
 #include "game/common/game_state.hpp"
 #include "game/common/progress.hpp"
@@ -11,6 +13,7 @@
 
 AppDelegate::AppDelegate() {
     MUSIC = 1;
+    casebook::installSceneMakers(casebook::sceneMakers());
 }
 
 AppDelegate::~AppDelegate() = default;

@@ -15,8 +15,8 @@ bool isCaseOpen(int caseNumber, int32_t keyValue) {
     return caseNumber == kFirstCase || keyValue == openingValue(caseNumber);
 }
 
-std::optional<UnlockWrite> unlockAfter(int caseNumber) {
-    if (caseNumber < kFirstCase || caseNumber >= lastCase()) return std::nullopt;
+std::optional<UnlockWrite> unlockAfter(int caseNumber, int lastCase) {
+    if (caseNumber < kFirstCase || caseNumber >= lastCase) return std::nullopt;
     return UnlockWrite{unlockKey(caseNumber + 1), openingValue(caseNumber + 1)};
 }
 

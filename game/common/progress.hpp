@@ -7,8 +7,6 @@
 namespace casebook {
 
 inline constexpr int kFirstCase = 1;
-// The last case: as many cases as the case table has rows (game/cases).
-int lastCase();
 
 // The key that opens case N (2 and on): "Unlock_N".
 std::string unlockKey(int caseNumber);
@@ -22,8 +20,8 @@ struct UnlockWrite {
     std::string key;
     int32_t value = 0;
 };
-// What the win of case N stores: the next case's key and its opening value; nothing after the
-// last case.
-std::optional<UnlockWrite> unlockAfter(int caseNumber);
+// What the win of case N stores, where `lastCase` is the last case: the next case's key and its
+// opening value; nothing after the last case.
+std::optional<UnlockWrite> unlockAfter(int caseNumber, int lastCase);
 
 }  // namespace casebook

@@ -6,6 +6,7 @@
 #include "engine/node.hpp"
 #include "engine/sprite.hpp"
 #include "engine/touch.hpp"
+#include "game/common/navigation.hpp"
 #include "game/common/screen.hpp"
 
 // The title scene: intro animations, the ad call, and PLAY to the level select.
@@ -14,7 +15,7 @@ public:
     static std::unique_ptr<eng::Scene> createScene();
     ~HelloWorld() override = default;
     bool init() override;
-    std::string_view name() const override { return "HelloWorld"; }
+    std::string_view name() const override { return casebook::kHomeScene; }
 
     bool onTouchBegan(eng::Touch& touch) override;
 

@@ -9,6 +9,7 @@
 #include "engine/node.hpp"
 #include "engine/sprite.hpp"
 #include "engine/touch.hpp"
+#include "game/common/navigation.hpp"
 #include "game/common/progress.hpp"
 #include "game/common/screen.hpp"
 
@@ -19,7 +20,7 @@ public:
     static std::unique_ptr<eng::Scene> createScene();
     ~LevelScene() override = default;
     bool init() override;
-    std::string_view name() const override { return "LevelScene"; }
+    std::string_view name() const override { return casebook::kLevelSelectScene; }
 
     bool onTouchBegan(eng::Touch& touch) override;
 

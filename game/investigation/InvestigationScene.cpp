@@ -60,7 +60,7 @@ void slideThumb(eng::Sprite* thumb, int n) {
 }  // namespace
 
 InvestigationScene::InvestigationScene(const casebook::CaseLayout& row)
-    : row_(row), name_("LevelScene" + std::to_string(row.caseNumber)), pictures_(row) {
+    : row_(row), name_(casebook::caseSceneName(row.caseNumber)), pictures_(row) {
     if (row_.labSettings()) arrest_.emplace(*this, row_);
 }
 

@@ -11,10 +11,10 @@
 #include "engine/node.hpp"
 #include "engine/sprite.hpp"
 #include "engine/touch.hpp"
+#include "game/arrest/ArrestSequence.hpp"
 #include "game/common/board.hpp"
 #include "game/common/case_layout.hpp"
 #include "game/common/modal_dialog.hpp"
-#include "game/investigation/ArrestSequence.hpp"
 
 // The scene of one case, built from the case's row: the search for eighteen objects in three
 // groups against the clock, the hint meter, the settings column and its dialogs, the clue

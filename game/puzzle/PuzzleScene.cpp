@@ -27,7 +27,7 @@ constexpr const char* kMarker = "dot.png";
 PuzzleScene::PuzzleScene(const casebook::CaseLayout& row)
     : row_(row),
       puzzle_(*row.puzzle()),
-      name_("Puzzle" + std::to_string(row.caseNumber)),
+      name_(casebook::puzzleSceneName(row.caseNumber)),
       pictures_(row) {
     arrest_.emplace(*this, row_);
 }

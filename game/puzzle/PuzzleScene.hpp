@@ -10,10 +10,10 @@
 #include "engine/node.hpp"
 #include "engine/sprite.hpp"
 #include "engine/touch.hpp"
+#include "game/arrest/ArrestSequence.hpp"
 #include "game/common/board.hpp"
 #include "game/common/case_layout.hpp"
 #include "game/common/modal_dialog.hpp"
-#include "game/investigation/ArrestSequence.hpp"
 
 // The picture puzzle that closes a puzzle case, built from the case's row: pieces dragged from
 // their starts onto their own targets, the completed picture, the third clue's popup and the

@@ -11,6 +11,7 @@
 #include "game/app/entry.hpp"
 #include "tools/script/options.hpp"
 #include "tools/script/script_runner.hpp"
+#include "tools/script/temporary_folder.hpp"
 
 namespace {
 

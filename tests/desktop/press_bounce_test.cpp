@@ -13,6 +13,7 @@
 
 #include "engine/director.hpp"
 #include "game/app/entry.hpp"
+#include "game/app/scenes.hpp"
 #include "game/frontend/LevelScene.hpp"
 #include "tests/desktop/desktop_support.hpp"
 
@@ -107,6 +108,8 @@ void title(EngineOnSdl& engine) {
 }
 
 void levelSelect(EngineOnSdl& engine) {
+    // With no application launched, the game's own scenes are what a tap opens.
+    installSceneMakers(sceneMakers());
     engine.director().runWithScene(LevelScene::createScene());
     engine.advance(0.1);
 }

@@ -56,6 +56,11 @@ std::string describe(const Layer& layer) {
     return {};
 }
 
+// The game's folders of scenes, which reach each other only by the scene changes of game/common.
+bool isSceneFolder(std::string_view folder) {
+    return folder == "frontend" || folder == "investigation" || folder == "puzzle";
+}
+
 // Why `from` may not include our file `target` (of layer `to`, if any); empty when it may.
 std::string quotedBreach(const Layer& from, const std::optional<Layer>& to,
                          std::string_view target) {
@@ -72,11 +77,21 @@ std::string quotedBreach(const Layer& from, const std::optional<Layer>& to,
             return core || same || media ? "" : describe(*to);
         }
         case Kind::Game:
-            return core || to->kind == Kind::Game ? "" : describe(*to);
+            if (core || same) return {};
+            if (to->kind != Kind::Game) return describe(*to);
+            if (from.name == "common") return "game/common includes nothing else of the game";
+            if (isSceneFolder(from.name) && isSceneFolder(to->name)) {
+                return "a scene folder includes no other";
+            }
+            return {};
         case Kind::Tool: {
             const bool headless = to->kind == Kind::Backend && to->name == "headless";
             const bool entry = target == "game/app/entry.hpp";
-            return core || headless || entry || to->kind == Kind::Tool ? "" : describe(*to);
+            // The row scripts are made from a case's record and its progress keys.
+            const bool rows =
+                from.name == "case_scripts" &&
+                (target == "game/common/case_layout.hpp" || target == "game/common/progress.hpp");
+            return core || headless || entry || rows || to->kind == Kind::Tool ? "" : describe(*to);
         }
         case Kind::Host:
             if (to->kind == Kind::Host && !same) return describe(*to);

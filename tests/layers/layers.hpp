@@ -6,9 +6,13 @@
 //   a backend (engine/platform/X) -> the core and itself; the SDL, GLES2 and Android backends
 //                                    the text and picture module (media) too; each backend alone
 //                                    includes its platform's headers, JNI only in Android's
-//   a game folder (game/X)        -> the core and the game's folders, which form no cycle
+//   a game folder (game/X)        -> the core and the game's folders, which form no cycle;
+//                                    game/common nothing else of the game; a folder of scenes
+//                                    (frontend, investigation, puzzle) no other such folder
 //   a tool (tools/X)              -> the core, the headless backend, the tools and the game's
-//                                    entry (game/app/entry.hpp)
+//                                    entry (game/app/entry.hpp); the row scripts
+//                                    (tools/case_scripts) a case's record and its progress keys
+//                                    (game/common/case_layout.hpp, game/common/progress.hpp)
 //   a host (hosts/X)              -> anything but another host and the game past game/app; no GL
 //                                    or EGL of its own; JNI only in the Android host
 // Tests, benchmarks, fuzzers and the asset generator are not checked.

@@ -16,6 +16,7 @@
 #include "game/app/entry.hpp"
 #include "tools/monkey/monkey.hpp"
 #include "tools/script/options.hpp"
+#include "tools/script/temporary_folder.hpp"
 
 namespace {
 

@@ -1,9 +1,6 @@
 #include "tools/script/options.hpp"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -105,18 +102,6 @@ std::istream* openScript(std::string_view program, const std::string& name, std:
         return nullptr;
     }
     return &file;
-}
-
-TemporaryFolder::TemporaryFolder(std::string_view prefix) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        (fs::path(base && *base ? base : "/tmp") / (std::string(prefix) + ".XXXXXX")).string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
 }
 
 }  // namespace casebook::script

@@ -62,19 +62,4 @@ std::optional<int> settleCommandLine(std::string_view program, const std::string
 // reported on standard error, when it cannot be read.
 std::istream* openScript(std::string_view program, const std::string& name, std::ifstream& file);
 
-// A folder of our own, `<prefix>.XXXXXX` under $TMPDIR (or /tmp), removed with everything in it
-// at the end; its path is empty when it could not be made.
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(std::string_view prefix);
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 }  // namespace casebook::script

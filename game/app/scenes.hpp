@@ -1,15 +1,25 @@
 #pragma once
 
-// The class names the game's case scenes and puzzle scenes go by, each with its createScene: a
-// new scene of the case, built from its row in the case table. Every case scene is one
-// InvestigationScene and every puzzle scene one PuzzleScene; the rows tell them apart.
+// The game's scenes as the application makes them: the maker of each by its name, and the class
+// names the case scenes and puzzle scenes go by, each with its createScene: a new scene of the
+// case, built from its row in the case table. Every case scene is one InvestigationScene and
+// every puzzle scene one PuzzleScene; the rows tell them apart.
 
 #include <memory>
+#include <span>
 
 #include "engine/node.hpp"
 #include "game/common/navigation.hpp"
 
 namespace casebook {
+
+// New scenes, built and not running: nothing where case N has no such scene or its build
+// fails.
+std::unique_ptr<eng::Scene> caseScene(int caseNumber);
+std::unique_ptr<eng::Scene> puzzleScene(int caseNumber);
+
+// The title, the level select, every case's scene and every puzzle case's puzzle, by name.
+SceneMakers sceneMakers();
 
 template <int N>
 struct CaseSceneOf {
@@ -41,3 +51,16 @@ struct Puzzle5 : casebook::PuzzleSceneOf<5> {};
 struct Puzzle6 : casebook::PuzzleSceneOf<6> {};
 struct Puzzle7 : casebook::PuzzleSceneOf<7> {};
 struct Puzzle9 : casebook::PuzzleSceneOf<9> {};
+
+namespace casebook {
+
+// A class of the game's scenes by its name, with its createScene.
+struct SceneClass {
+    const char* name;
+    std::unique_ptr<eng::Scene> (*createScene)();
+};
+// Every class in the order of play: the title, the level select, the case scenes, the puzzle
+// scenes.
+std::span<const SceneClass> sceneClasses();
+
+}  // namespace casebook

@@ -1,7 +1,8 @@
-#include "game/investigation/ArrestSequence.hpp"
+#include "game/arrest/ArrestSequence.hpp"
 
 #include "engine/actions.hpp"
 #include "engine/platform.hpp"
+#include "game/cases/case_table.hpp"
 #include "game/common/modal_dialog.hpp"
 #include "game/common/navigation.hpp"
 #include "game/common/sound.hpp"
@@ -26,7 +27,7 @@ ArrestSequence::ArrestSequence(ArrestHost& host, const casebook::CaseLayout& row
     : host_(host),
       row_(row.arrest),
       pictures_(row),
-      unlock_(casebook::unlockAfter(row.caseNumber)) {}
+      unlock_(casebook::unlockAfter(row.caseNumber, casebook::lastCase())) {}
 
 void ArrestSequence::every(Step step, const char* name, float seconds) {
     host_.scheduleTimer(

@@ -1,4 +1,4 @@
-#include "support/case_scripts.hpp"
+#include "tools/case_scripts/case_scripts.hpp"
 
 #include <array>
 #include <charconv>
@@ -7,7 +7,7 @@
 
 #include "game/common/progress.hpp"
 
-namespace casescripts {
+namespace casebook::case_scripts {
 namespace {
 
 using casebook::CaseLayout;
@@ -166,4 +166,4 @@ std::string play(const CaseLayout& row, bool guilty) {
     return launch(row) + fromSelect(row, guilty);
 }
 
-}  // namespace casescripts
+}  // namespace casebook::case_scripts

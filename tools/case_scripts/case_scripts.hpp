@@ -8,7 +8,7 @@
 
 #include "game/common/case_layout.hpp"
 
-namespace casescripts {
+namespace casebook::case_scripts {
 
 // The dumps the scripts make, in the order they come.
 inline constexpr const char* kOpened = "opened";
@@ -63,4 +63,4 @@ std::string fromSelect(const casebook::CaseLayout& row, bool guilty);
 // All of it from launch.
 std::string play(const casebook::CaseLayout& row, bool guilty);
 
-}  // namespace casescripts
+}  // namespace casebook::case_scripts
