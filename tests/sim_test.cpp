@@ -22,6 +22,7 @@
 #include "engine/store.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/held_lock.hpp"
 #include "tools/script/script_runner.hpp"
 
 namespace {
@@ -410,10 +411,12 @@ TEST_F(SimulatorTest, ALineOfTheLongestLengthIsRead) {
     EXPECT_EQ(outcome.trace, std::string(kLaunch) + "T 0.000 store set Unlock_2 1002\n");
 }
 
+enum class Obstacle { None, FullDisk, LockHeld };
+
 struct StoreFailureCase {
     const char* what;
     const char* script;
-    bool fullDisk;
+    Obstacle obstacle;
     const char* key;
     // In the store's log line, which comes first.
     const char* reason;
@@ -427,7 +430,12 @@ TEST_P(SimulatorStoreFailure, IsTracedAfterItsReasonAndTheRunGoesOn) {
     Outcome outcome;
     {
         std::optional<enginetest::FileSizeLimit> full;
-        if (c.fullDisk) full.emplace(0);
+        if (c.obstacle == Obstacle::FullDisk) full.emplace(0);
+        std::optional<enginetest::HeldLock> held;
+        if (c.obstacle == Obstacle::LockHeld) {
+            held.emplace(fs::path(storeFile().string() + ".lock"));
+            ASSERT_TRUE(held->held());
+        }
         outcome = run(std::string(c.script) + "\n");
     }
     EXPECT_EQ(outcome.code, 0) << outcome.errors;
@@ -443,13 +451,15 @@ TEST_P(SimulatorStoreFailure, IsTracedAfterItsReasonAndTheRunGoesOn) {
     EXPECT_EQ(rest, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, SimulatorStoreFailure,
-                         ::testing::Values(StoreFailureCase{"RefusedKey", "set \"Unlock\t2\" 5",
-                                                            false, "Unlock\t2",
-                                                            "keys may not contain TAB"},
-                                           StoreFailureCase{"FullDisk", "set Unlock_2 1002", true,
-                                                            "Unlock_2", "File too large"}),
-                         enginetest::ByWhat());
+INSTANTIATE_TEST_SUITE_P(
+    Writes, SimulatorStoreFailure,
+    ::testing::Values(StoreFailureCase{"RefusedKey", "set \"Unlock\t2\" 5", Obstacle::None,
+                                       "Unlock\t2", "keys may not contain TAB"},
+                      StoreFailureCase{"FullDisk", "set Unlock_2 1002", Obstacle::FullDisk,
+                                       "Unlock_2", "File too large"},
+                      StoreFailureCase{"LockHeld", "set Unlock_2 1002", Obstacle::LockHeld,
+                                       "Unlock_2", "cannot lock"}),
+    enginetest::ByWhat());
 
 TEST_F(SimulatorTest, SetWritesTheStoreFile) {
     const Outcome outcome = run("set Unlock_2 1002\nset Unlock_10 -7\n");
