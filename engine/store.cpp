@@ -6,10 +6,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/log.hpp"
@@ -96,10 +98,10 @@ std::string typeOf(mode_t mode) {
     return "of an unknown type";
 }
 
-enum class FileRead { Absent, Read, Unusable };
+enum class FileRead { Absent, Read, Folder, Unusable };
 
-// Reads a regular file of at most `limit` bytes; anything else is unusable, and says why in
-// `problem`.
+// Reads a regular file of at most `limit` bytes; a folder is told apart, anything else is
+// unusable, and says why in `problem`.
 FileRead readRegularFile(const fs::path& path, size_t limit, std::string& out,
                          std::string& problem) {
     // Opening a FIFO must not wait for a writer: the type is checked once it is open.
@@ -115,6 +117,7 @@ FileRead readRegularFile(const fs::path& path, size_t limit, std::string& out,
         problem = "cannot read its type: " + errnoText(errno);
         return FileRead::Unusable;
     }
+    if (S_ISDIR(info.st_mode)) return FileRead::Folder;
     if (!S_ISREG(info.st_mode)) {
         problem = "not a regular file but " + typeOf(info.st_mode);
         return FileRead::Unusable;
@@ -220,7 +223,8 @@ int moveAside(const fs::path& file, fs::path& aside) {
 // The lock every write of a store takes, an flock on "<file>.lock": a file that is made once and
 // never replaced. The store file itself cannot carry the lock, since each write renames a new
 // file over it: a process waiting on the old file's lock would get it once the old file is gone
-// and go on to replace a file it never read.
+// and go on to replace a file it never read. It is tried, not waited on: the game's one thread
+// takes it, and a process that holds it may be stopped or hung.
 class StoreLock {
 public:
     StoreLock() = default;
@@ -231,14 +235,29 @@ public:
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
 
-    // 0 or the errno value of the failure.
-    int acquire(const fs::path& lockFile) {
-        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ < 0) return errno;
-        while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) return errno;
+    // 0; EWOULDBLOCK when another process held the lock all through `wait`; or the errno value
+    // of the failure.
+    int acquire(const fs::path& lockFile, std::chrono::milliseconds wait) {
+        // flock needs no write access: a lock file of another user's, say, locks read-only.
+        // Neither open waits for a FIFO's other end.
+        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            const int error = errno;
+            fd_ = ::open(lockFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd_ < 0) return error;
         }
-        return 0;
+        using Clock = std::chrono::steady_clock;
+        // Often: a holder that writes again at once lets go only for a moment.
+        constexpr std::chrono::milliseconds kRetry{1};
+        const Clock::time_point deadline = Clock::now() + wait;
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return 0;
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) return errno;
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) return EWOULDBLOCK;
+            std::this_thread::sleep_for(std::min<Clock::duration>(kRetry, deadline - now));
+        }
     }
 
 private:
@@ -249,7 +268,14 @@ fs::path lockFileOf(const fs::path& file) {
     return withSuffix(file, ".lock");
 }
 
-enum class Contents { Clean, Damaged };
+std::string lockFailure(const fs::path& lockFile, int error, std::chrono::milliseconds wait) {
+    const std::string why = error == EWOULDBLOCK ? "another process held it for all of " +
+                                                       std::to_string(wait.count()) + " ms"
+                                                 : errnoText(error);
+    return "cannot lock " + quoted(lockFile) + ": " + why;
+}
+
+enum class Contents { Clean, Damaged, Folder };
 
 // Reads the store file into `out`: clean when it is absent or all well-formed; otherwise what is
 // wrong goes to `what`, and what of it still counts to `kept`.
@@ -258,6 +284,10 @@ Contents readContents(const fs::path& file, StoreValues& out, std::string& what,
     std::string text, problem;
     const FileRead read = readRegularFile(file, FileStore::kMaxFileBytes, text, problem);
     if (read == FileRead::Absent) return Contents::Clean;
+    if (read == FileRead::Folder) {
+        what = "store file " + quoted(file) + " is a folder";
+        return Contents::Folder;
+    }
     if (read == FileRead::Unusable) {
         what = "store file " + quoted(file) + " is unusable (" + problem + ")";
         kept = "none of its keys are read";
@@ -360,7 +390,10 @@ bool FileStore::setInteger(std::string_view key, int32_t value) {
     values_.insert_or_assign(std::string(key), value);
     pending_.insert_or_assign(std::string(key), value);
     std::string failure;
-    if (save(failure)) return true;
+    const Saved saved = save(failure);
+    if (saved == Saved::Yes) return true;
+    // Kept for the next write, a value the file has no room for would make that one fail too.
+    if (saved == Saved::TooLarge) pending_.erase(pending_.find(key));
     platformLog(LogPriority::Warn, "store",
                 "cannot save " + quotedKey(key) + " = " + std::to_string(value) + " to " +
                     quoted(file_) + ": " + failure + "; the value is kept in memory only");
@@ -369,7 +402,13 @@ bool FileStore::setInteger(std::string_view key, int32_t value) {
 
 FileStore::Taken FileStore::take(StoreValues& out, std::string& problem) const {
     std::string what, kept;
-    if (readContents(file_, out, what, kept) == Contents::Clean) return Taken::Clean;
+    const Contents contents = readContents(file_, out, what, kept);
+    if (contents == Contents::Clean) return Taken::Clean;
+    // A folder is nothing a store wrote: it is never moved.
+    if (contents == Contents::Folder) {
+        problem = what;
+        return Taken::Stuck;
+    }
     fs::path aside;
     if (const int error = moveAside(file_, aside); error != 0) {
         problem = what + "; cannot move it to " + quoted(aside) + ": " + errnoText(error) +
@@ -386,41 +425,66 @@ void FileStore::load() {
     const fs::path temporary = withSuffix(file_, ".tmp");
     std::error_code ec;
     const bool leftover = fs::symlink_status(temporary, ec).type() != fs::file_type::not_found;
-    {
-        StoreValues read;
-        std::string what, kept;
-        if (!leftover && readContents(file_, read, what, kept) == Contents::Clean) {
-            values_ = std::move(read);
-            return;
-        }
+    StoreValues read;
+    std::string what, kept;
+    const Contents contents = readContents(file_, read, what, kept);
+    if (contents == Contents::Folder) {
+        platformLog(LogPriority::Warn, "store",
+                    what + "; it is left alone, the store starts empty and its writes fail");
+        return;
     }
-    // Without the lock (a folder the lock file cannot be made in) nothing else writes either.
+    if (contents == Contents::Clean && !leftover) {
+        values_ = std::move(read);
+        return;
+    }
     StoreLock lock;
-    lock.acquire(lockFileOf(file_));
-    // A writer killed before its rename leaves this behind; the real file is still whole.
+    if (const int error = lock.acquire(lockFileOf(file_), kLaunchLockWait); error == EWOULDBLOCK) {
+        // The holder may be writing: what it has left is its own, and a damaged file is moved
+        // aside and salvaged by whichever write comes first.
+        values_ = std::move(read);
+        if (contents == Contents::Damaged) {
+            platformLog(LogPriority::Warn, "store",
+                        what + "; it stays in place until the next write, since " +
+                            lockFailure(lockFileOf(file_), error, kLaunchLockWait) + "; " + kept);
+        }
+        return;
+    }
+    // Without the lock for another reason (a folder the lock file cannot be made in) nothing
+    // else writes either. A writer killed before its rename leaves a temporary file behind; the
+    // real file is still whole.
     if (leftover) fs::remove(temporary, ec);
     std::string problem;
     const Taken taken = take(values_, problem);
     if (taken == Taken::Stuck) platformLog(LogPriority::Warn, "store", problem);
-    if (taken != Taken::Clean) pending_ = values_;
+    if (taken == Taken::Clean) return;
+    pending_ = values_;
+    // At once: the next launch must find the good keys whether or not anything is written.
+    if (taken != Taken::Salvaged || values_.empty()) return;
+    std::string failure;
+    if (write(values_, failure) == Saved::Yes) {
+        pending_.clear();
+        return;
+    }
+    platformLog(LogPriority::Warn, "store",
+                "cannot write the " + counted(values_.size(), "good key") + " kept back to " +
+                    quoted(file_) + ": " + failure + "; they go with the next write");
 }
 
-bool FileStore::save(std::string& failure) {
-    const fs::path folder = folderOf(file_);
-    if (!makeFolders(folder, failure)) return false;
+FileStore::Saved FileStore::save(std::string& failure) {
+    if (!makeFolders(folderOf(file_), failure)) return Saved::No;
 
     const fs::path lockFile = lockFileOf(file_);
     StoreLock lock;
-    if (const int error = lock.acquire(lockFile); error != 0) {
-        failure = "cannot lock " + quoted(lockFile) + ": " + errnoText(error);
-        return false;
+    if (const int error = lock.acquire(lockFile, kLockWait); error != 0) {
+        failure = lockFailure(lockFile, error, kLockWait);
+        return Saved::No;
     }
     StoreValues merged;
     std::string problem;
     const Taken taken = take(merged, problem);
     if (taken == Taken::Stuck) {
         failure = problem;
-        return false;
+        return Saved::No;
     }
     // What was salvaged from a file moved aside just now is written out, now or later.
     if (taken == Taken::Salvaged) {
@@ -430,13 +494,26 @@ bool FileStore::save(std::string& failure) {
     for (const auto& [key, value] : pending_)
         merged.insert_or_assign(key, value);
     values_ = merged;
-    const std::string text = formatStoreText(merged);
+    const Saved saved = write(merged, failure);
+    if (saved == Saved::Yes) pending_.clear();
+    return saved;
+}
 
+FileStore::Saved FileStore::write(const StoreValues& values, std::string& failure) const {
+    const std::string text = formatStoreText(values);
+    // A file that would not be read back is not written.
+    if (text.size() > kMaxFileBytes) {
+        failure = "the file would be " + std::to_string(text.size()) + " bytes, larger than " +
+                  std::to_string(kMaxFileBytes) +
+                  " bytes, the most that is read; it is left as it was";
+        return Saved::TooLarge;
+    }
+    const fs::path folder = folderOf(file_);
     const fs::path temporary = withSuffix(file_, ".tmp");
     FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!fd.valid()) {
         failure = "cannot create " + quoted(temporary) + ": " + errnoText(errno);
-        return false;
+        return Saved::No;
     }
     int error = writeAll(fd.get(), text);
     if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
@@ -444,20 +521,19 @@ bool FileStore::save(std::string& failure) {
     if (error != 0) {
         failure = "cannot write " + quoted(temporary) + ": " + errnoText(error);
         ::unlink(temporary.c_str());
-        return false;
+        return Saved::No;
     }
     if (::rename(temporary.c_str(), file_.c_str()) != 0) {
         failure = "cannot rename " + quoted(temporary) + " over it: " + errnoText(errno);
         ::unlink(temporary.c_str());
-        return false;
+        return Saved::No;
     }
     if (const int syncError = syncFolder(folder); syncError != 0) {
         failure = "the file is replaced but syncing folder " + quoted(folder) +
                   " failed: " + errnoText(syncError);
-        return false;
+        return Saved::No;
     }
-    pending_.clear();
-    return true;
+    return Saved::Yes;
 }
 
 }  // namespace eng

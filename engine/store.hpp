@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -41,15 +42,24 @@ StoreTextFaults parseStoreText(std::string_view text, StoreValues& out);
 // Every write replaces the file atomically (temporary file, fsync, rename, fsync of the folder),
 // so a kill at any moment leaves either the old or the new file. It does so under an advisory
 // lock, re-reading the file and changing only the keys this process wrote, so that two processes
-// keep each other's writes; what a process reads stays its own view until its next write.
+// keep each other's writes; what a process reads stays its own view until its next write. The
+// lock is never waited on for long: a write that cannot have it within kLockWait fails, its value
+// kept in memory and written by the next write that succeeds.
 //
-// Only a regular file of at most kMaxFileBytes is read. Any other file, or one with bad lines, is
-// moved aside to a name that nothing has (never overwritten) with one log line; the well-formed
-// lines of a file with bad lines still count and are written back by the next write.
+// Only a regular file of at most kMaxFileBytes is read, and no write makes a larger one: a write
+// that would fails, and its value stays in memory only until the next write, which leaves it
+// out. Any other file, or one with bad lines, is moved aside to a name that nothing has (never
+// overwritten) with one log line; the well-formed lines of a file with bad lines still count and
+// are written back at once. A folder at the file's path is never moved: the store starts empty
+// and its writes fail.
 class FileStore final : public KeyValueStore {
 public:
     // Far beyond any real store.
     static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+    // The longest a write waits for another process's lock, and a launch that finds a damaged
+    // file or a temporary one left behind; a launch that cannot have it moves and removes nothing.
+    static constexpr std::chrono::milliseconds kLockWait{1000};
+    static constexpr std::chrono::milliseconds kLaunchLockWait{250};
 
     explicit FileStore(std::filesystem::path file);
 
@@ -60,13 +70,16 @@ public:
 
 private:
     enum class Taken { Clean, Salvaged, Stuck };
+    enum class Saved { Yes, No, TooLarge };
 
     void load();
     // Reads the file, moving it aside when it is unusable or has bad lines; the caller holds
     // the lock when it may move it.
     Taken take(StoreValues& out, std::string& problem) const;
     // Writes the file as read now plus `pending_`; on failure says why in `failure`.
-    bool save(std::string& failure);
+    Saved save(std::string& failure);
+    // Replaces the file with `values`; the caller holds the lock.
+    Saved write(const StoreValues& values, std::string& failure) const;
 
     std::filesystem::path file_;
     StoreValues values_;

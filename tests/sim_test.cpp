@@ -22,6 +22,7 @@
 #include "engine/store.hpp"
 #include "support/engine_fixture.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/held_lock.hpp"
 #include "tools/script/script_runner.hpp"
 
 namespace {
@@ -410,10 +411,12 @@ TEST_F(SimulatorTest, ALineOfTheLongestLengthIsRead) {
     EXPECT_EQ(outcome.trace, std::string(kLaunch) + "T 0.000 store set Unlock_2 1002\n");
 }
 
+enum class Obstacle { None, FullDisk, LockHeld };
+
 struct StoreFailureCase {
     const char* what;
     const char* script;
-    bool fullDisk;
+    Obstacle obstacle;
     const char* key;
     // In the store's log line, which comes first.
     const char* reason;
@@ -427,7 +430,12 @@ TEST_P(SimulatorStoreFailure, IsTracedAfterItsReasonAndTheRunGoesOn) {
     Outcome outcome;
     {
         std::optional<enginetest::FileSizeLimit> full;
-        if (c.fullDisk) full.emplace(0);
+        if (c.obstacle == Obstacle::FullDisk) full.emplace(0);
+        std::optional<enginetest::HeldLock> held;
+        if (c.obstacle == Obstacle::LockHeld) {
+            held.emplace(fs::path(storeFile().string() + ".lock"));
+            ASSERT_TRUE(held->held());
+        }
         outcome = run(std::string(c.script) + "\n");
     }
     EXPECT_EQ(outcome.code, 0) << outcome.errors;
@@ -443,13 +451,15 @@ TEST_P(SimulatorStoreFailure, IsTracedAfterItsReasonAndTheRunGoesOn) {
     EXPECT_EQ(rest, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, SimulatorStoreFailure,
-                         ::testing::Values(StoreFailureCase{"RefusedKey", "set \"Unlock\t2\" 5",
-                                                            false, "Unlock\t2",
-                                                            "keys may not contain TAB"},
-                                           StoreFailureCase{"FullDisk", "set Unlock_2 1002", true,
-                                                            "Unlock_2", "File too large"}),
-                         enginetest::ByWhat());
+INSTANTIATE_TEST_SUITE_P(
+    Writes, SimulatorStoreFailure,
+    ::testing::Values(StoreFailureCase{"RefusedKey", "set \"Unlock\t2\" 5", Obstacle::None,
+                                       "Unlock\t2", "keys may not contain TAB"},
+                      StoreFailureCase{"FullDisk", "set Unlock_2 1002", Obstacle::FullDisk,
+                                       "Unlock_2", "File too large"},
+                      StoreFailureCase{"LockHeld", "set Unlock_2 1002", Obstacle::LockHeld,
+                                       "Unlock_2", "cannot lock"}),
+    enginetest::ByWhat());
 
 TEST_F(SimulatorTest, SetWritesTheStoreFile) {
     const Outcome outcome = run("set Unlock_2 1002\nset Unlock_10 -7\n");
@@ -509,23 +519,34 @@ TEST_F(SimulatorTool, DefaultStoreLivesInATemporaryFolderRemovedAtExit) {
 
 struct CommandLineCase {
     const char* what;
+    // "{root}" stands for the test's folder, in both.
     const char* arguments;
     int code;
     const char* errorStart;
 };
 
 class SimulatorCommandLine : public SimulatorTool,
-                             public ::testing::WithParamInterface<CommandLineCase> {};
+                             public ::testing::WithParamInterface<CommandLineCase> {
+protected:
+    std::string withRoot(std::string text) const {
+        for (size_t at; (at = text.find("{root}")) != std::string::npos;)
+            text.replace(at, 6, root_.string());
+        return text;
+    }
+};
 
 TEST_P(SimulatorCommandLine, IsChecked) {
     // The test's pack comes first, so that only a row's own --assets can replace it.
-    const Outcome outcome = tool(packArgument() + " " + GetParam().arguments, "");
+    const Outcome outcome = tool(packArgument() + " " + withRoot(GetParam().arguments), "");
     EXPECT_EQ(outcome.code, GetParam().code) << outcome.errors;
-    EXPECT_EQ(outcome.errors.substr(0, std::string_view(GetParam().errorStart).size()),
-              GetParam().errorStart);
+    const std::string errorStart = withRoot(GetParam().errorStart);
+    EXPECT_EQ(outcome.errors.substr(0, errorStart.size()), errorStart);
     if (std::string_view(GetParam().arguments) == "--help") {
         EXPECT_EQ(outcome.trace.rfind("usage: casebook-sim [--assets DIR]", 0), 0u);
     }
+    // Nothing named on the command line is moved, a store named by mistake least of all.
+    EXPECT_EQ(std::distance(fs::directory_iterator(pack_), fs::directory_iterator()), 7);
+    EXPECT_FALSE(fs::exists(root_ / "pack.corrupt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -536,6 +557,13 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"BadFrame", "--frame 1920", 2, "casebook-sim: --frame wants"},
         CommandLineCase{"ZeroStep", "--dt 0", 2, "casebook-sim: --dt wants"},
         CommandLineCase{"NoValue", "--store", 2, "casebook-sim: --store needs a value"},
+        CommandLineCase{"EmptyStore", "--store ''", 2,
+                        "casebook-sim: --store wants a file name, not an empty one (see --help)\n"},
+        CommandLineCase{"FolderAsStore", "--store={root}/pack", 2,
+                        "casebook-sim: --store \"{root}/pack\" names a folder (see --help)\n"},
+        CommandLineCase{"StoreUnderAFile", "--store {root}/pack/hint.png/store", 2,
+                        "casebook-sim: --store \"{root}/pack/hint.png/store\" lies under "
+                        "\"{root}/pack/hint.png\", which is not a folder (see --help)\n"},
         CommandLineCase{"NoAssets", "--assets /nonexistent/pack", 2,
                         "casebook-sim: no asset folder"},
         CommandLineCase{"NoScript", "/nonexistent/script.txt", 2,

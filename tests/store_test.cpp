@@ -1,10 +1,13 @@
 #include "engine/store.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +29,7 @@
 
 #include "engine/log.hpp"
 #include "support/file_size_limit.hpp"
+#include "support/held_lock.hpp"
 #include "support/scratch_dir.hpp"
 
 namespace {
@@ -171,9 +175,8 @@ TEST_P(DamagedFileTest, IsKeptAsideAndItsGoodLinesCount) {
         }
     };
     {
-        eng::FileStore store(file_);
+        const eng::FileStore store(file_);
         expectKept(store, {});
-        EXPECT_FALSE(fs::exists(file_));
         EXPECT_EQ(readBytes(aside(".corrupt")), c.bytes);
         ASSERT_EQ(sink_.lines.size(), 1u);
         const std::string& line = sink_.lines[0];
@@ -183,10 +186,18 @@ TEST_P(DamagedFileTest, IsKeptAsideAndItsGoodLinesCount) {
         EXPECT_TRUE(contains(line, "has " + std::to_string(c.badLines) + " bad line")) << line;
         EXPECT_TRUE(contains(line, "kept its " + std::to_string(c.kept.size()) + " good key"))
             << line;
-        EXPECT_TRUE(store.setInteger("Unlock_4", 1004));
+        // Written back at once, when there is anything to write.
+        EXPECT_EQ(fs::exists(file_), !c.kept.empty());
+    }
+    // Launched again with nothing written between: the good keys are there.
+    sink_.lines.clear();
+    {
+        eng::FileStore again(file_);
+        expectKept(again, {});
+        EXPECT_EQ(sink_.lines, std::vector<std::string>{});
+        EXPECT_TRUE(again.setInteger("Unlock_4", 1004));
     }
     // The write wrote the good keys back beside its own.
-    sink_.lines.clear();
     const eng::FileStore reopened(file_);
     expectKept(reopened, {{"Unlock_4", 1004}});
     eng::StoreValues onDisk;
@@ -311,10 +322,6 @@ void makeSocket(const fs::path& path) {
     ::close(fd);
 }
 
-void makeFolder(const fs::path& path) {
-    fs::create_directory(path);
-}
-
 void writeOversized(const fs::path& path) {
     writeBytes(path, storeTextOfSize(eng::FileStore::kMaxFileBytes + 1));
 }
@@ -349,7 +356,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UnusableCase{"LinkToDevZero", linkToDevZero, "a character device"},
                     UnusableCase{"Fifo", makeFifo, "a FIFO"},
                     UnusableCase{"Socket", makeSocket, "cannot open it"},
-                    UnusableCase{"Folder", makeFolder, "a folder"},
                     UnusableCase{"OneByteTooLarge", writeOversized, "larger than 1048576 bytes"}),
     [](const testing::TestParamInfo<UnusableCase>& param) { return param.param.name; });
 
@@ -361,19 +367,25 @@ TEST_F(FileStoreTest, AFileAtTheSizeLimitIsRead) {
     EXPECT_EQ(sink_.lines, std::vector<std::string>{});
 }
 
-TEST_F(FileStoreTest, FileThatCannotBeReadIsMovedAside) {
-    // A folder where the file should be cannot be read, even by root.
+TEST_F(FileStoreTest, AFolderAtTheFilesPathIsNeverMoved) {
     fs::create_directory(file_);
     writeBytes(file_ / "inside", "x");
-    eng::FileStore store(file_);
-    ASSERT_EQ(sink_.lines.size(), 1u);
-    EXPECT_TRUE(contains(sink_.lines[0], quoted(aside(".corrupt")))) << sink_.lines[0];
-    EXPECT_EQ(readBytes(aside(".corrupt") / "inside"), "x");
-
-    sink_.lines.clear();
-    store.setInteger("Unlock_2", 1002);
-    EXPECT_EQ(sink_.lines, std::vector<std::string>{});
-    EXPECT_EQ(eng::FileStore(file_).getInteger("Unlock_2"), 1002);
+    for (int launch = 0; launch < 2; ++launch) {
+        sink_.lines.clear();
+        eng::FileStore store(file_);
+        EXPECT_EQ(store.getInteger("Unlock_2"), 0);
+        ASSERT_EQ(sink_.lines.size(), 1u);
+        EXPECT_TRUE(contains(sink_.lines[0], quoted(file_) + " is a folder")) << sink_.lines[0];
+        for (int write = 0; write < 2; ++write) {
+            EXPECT_FALSE(store.setInteger("Unlock_2", 1002));
+            EXPECT_EQ(store.getInteger("Unlock_2"), 1002);
+        }
+        ASSERT_EQ(sink_.lines.size(), 3u);
+        EXPECT_TRUE(contains(sink_.lines[2], "cannot save \"Unlock_2\"")) << sink_.lines[2];
+    }
+    EXPECT_EQ(readBytes(file_ / "inside"), "x");
+    EXPECT_EQ(std::distance(fs::directory_iterator(file_), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(aside(".corrupt")));
 }
 
 TEST_F(FileStoreTest, FailedWriteIsLoggedAndKeepsTheValueInMemory) {
@@ -414,32 +426,59 @@ TEST_F(FileStoreTest, FailedWriteIsLoggedAndKeepsTheValueInMemory) {
     }
 }
 
-TEST_F(FileStoreTest, FullDiskFailsTheWriteAndTheGameGoesOn) {
+enum class Obstacle { FullDisk, LockHeld };
+
+struct ObstacleCase {
+    const char* what;
+    Obstacle obstacle;
+};
+
+class WriteObstacleTest : public FileStoreTest, public testing::WithParamInterface<ObstacleCase> {};
+
+TEST_P(WriteObstacleTest, FailsTheWriteAndTheNextWriteSavesItsValue) {
     eng::FileStore store(file_);
     store.setInteger("Unlock_2", 1002);
     const std::string before = readBytes(file_);
+    std::string reason;
     {
-        const enginetest::FileSizeLimit full(before.size() + 4);
-        store.setInteger("Unlock_3", 1003);
+        std::optional<enginetest::FileSizeLimit> full;
+        // Held until the test lets go: a write that waited for it would never return.
+        std::optional<enginetest::HeldLock> held;
+        if (GetParam().obstacle == Obstacle::FullDisk) {
+            full.emplace(before.size() + 4);
+            reason = errnoText(EFBIG);
+        } else {
+            held.emplace(aside(".lock"));
+            ASSERT_TRUE(held->held());
+            reason = "cannot lock " + quoted(aside(".lock"));
+        }
+        EXPECT_FALSE(store.setInteger("Unlock_3", 1003));
     }
     EXPECT_EQ(store.getInteger("Unlock_3"), 1003);
     ASSERT_EQ(sink_.lines.size(), 1u);
     const std::string& line = sink_.lines[0];
-    EXPECT_TRUE(contains(line, "W store: ")) << line;
-    EXPECT_TRUE(contains(line, "\"Unlock_3\"")) << line;
-    EXPECT_TRUE(contains(line, errnoText(EFBIG))) << line;
+    EXPECT_TRUE(contains(line, "W store: cannot save \"Unlock_3\"")) << line;
+    EXPECT_TRUE(contains(line, reason)) << line;
     EXPECT_EQ(readBytes(file_), before);
     EXPECT_FALSE(fs::exists(tmpFile()));
 
-    // Space again: the next write saves everything, the value kept in memory too.
+    // The obstacle gone, the next write saves everything, the value kept in memory too.
     sink_.lines.clear();
-    store.setInteger("Unlock_4", 1004);
+    EXPECT_TRUE(store.setInteger("Unlock_4", 1004));
     EXPECT_EQ(sink_.lines, std::vector<std::string>{});
     const eng::FileStore reopened(file_);
     EXPECT_EQ(reopened.getInteger("Unlock_2"), 1002);
     EXPECT_EQ(reopened.getInteger("Unlock_3"), 1003);
     EXPECT_EQ(reopened.getInteger("Unlock_4"), 1004);
 }
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, WriteObstacleTest,
+                         testing::Values(ObstacleCase{"FullDisk", Obstacle::FullDisk},
+                                         ObstacleCase{"AnotherProcessHoldsTheLock",
+                                                      Obstacle::LockHeld}),
+                         [](const testing::TestParamInfo<ObstacleCase>& param) {
+                             return std::string(param.param.what);
+                         });
 
 TEST_F(FileStoreTest, ReadOnlyFolderFailsTheWriteWithALogLine) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
@@ -517,6 +556,112 @@ private:
     }
     int fds_[2];
 };
+
+TEST_F(FileStoreTest, ALaunchWhileAnotherProcessHoldsTheLockMovesAndRemovesNothing) {
+    const std::string damaged = kGood + "garbage\n";
+    writeBytes(file_, damaged);
+    // The holder's write in progress, for all the launch can tell.
+    writeBytes(tmpFile(), "casebook-store 1\nUnlock_2\t5\n");
+    enginetest::HeldLock held(aside(".lock"));
+    ASSERT_TRUE(held.held());
+    eng::FileStore store(file_);
+    EXPECT_EQ(store.getInteger("Unlock_2"), 1002);
+    ASSERT_EQ(sink_.lines.size(), 1u);
+    EXPECT_TRUE(contains(sink_.lines[0], "has 1 bad line")) << sink_.lines[0];
+    EXPECT_TRUE(contains(sink_.lines[0], "cannot lock")) << sink_.lines[0];
+    EXPECT_EQ(readBytes(file_), damaged);
+    EXPECT_TRUE(fs::exists(tmpFile()));
+    EXPECT_FALSE(fs::exists(aside(".corrupt")));
+
+    // The first write with the lock free does what the launch left.
+    held.release();
+    sink_.lines.clear();
+    EXPECT_TRUE(store.setInteger("Unlock_3", 1003));
+    ASSERT_EQ(sink_.lines.size(), 1u);
+    EXPECT_TRUE(contains(sink_.lines[0], "moved it to " + quoted(aside(".corrupt"))));
+    EXPECT_EQ(readBytes(aside(".corrupt")), damaged);
+    EXPECT_FALSE(fs::exists(tmpFile()));
+    const eng::FileStore reopened(file_);
+    EXPECT_EQ(reopened.getInteger("Unlock_2"), 1002);
+    EXPECT_EQ(reopened.getInteger("Unlock_3"), 1003);
+}
+
+TEST_F(FileStoreTest, NoWriteMakesAFileLargerThanIsRead) {
+    // Room for one more line of this length.
+    const std::string line = "Unlock_3\t1003\n";
+    writeBytes(file_, storeTextOfSize(eng::FileStore::kMaxFileBytes - line.size()));
+    eng::FileStore store(file_);
+    EXPECT_TRUE(store.setInteger("Unlock_3", 1003));
+    ASSERT_EQ(fs::file_size(file_), eng::FileStore::kMaxFileBytes);
+    const std::string full = readBytes(file_);
+
+    EXPECT_FALSE(store.setInteger("Unlock_4", 1004));
+    EXPECT_EQ(store.getInteger("Unlock_4"), 1004);
+    ASSERT_EQ(sink_.lines.size(), 1u);
+    EXPECT_TRUE(contains(sink_.lines[0], "\"Unlock_4\"")) << sink_.lines[0];
+    EXPECT_TRUE(contains(sink_.lines[0], "larger than 1048576 bytes")) << sink_.lines[0];
+    EXPECT_EQ(readBytes(file_), full);
+    // The refused key does not hold back the writes that fit.
+    sink_.lines.clear();
+    EXPECT_TRUE(store.setInteger("Unlock_3", 1005));
+    EXPECT_EQ(sink_.lines, std::vector<std::string>{});
+
+    const eng::FileStore reopened(file_);
+    EXPECT_EQ(sink_.lines, std::vector<std::string>{});
+    EXPECT_EQ(reopened.getInteger("Unlock_2"), 1002);
+    EXPECT_EQ(reopened.getInteger("Unlock_3"), 1005);
+    EXPECT_EQ(reopened.getInteger("Unlock_4"), 0);
+    EXPECT_EQ(reopened.getInteger("pad0", -1), 0);
+}
+
+// Takes from this process the power to ignore file permissions that root has.
+bool dropPermissionOverride() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    data[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+TEST_F(FileStoreTest, ALockFileThatCannotBeWrittenStillLocks) {
+    ASSERT_TRUE(eng::FileStore(file_).setInteger("Unlock_2", 1002));
+    const fs::path lockFile = aside(".lock");
+    ASSERT_EQ(::chmod(lockFile.c_str(), 0444), 0);
+    enginetest::HeldLock held(lockFile);
+    ASSERT_TRUE(held.held());
+    Pipe toParent, toChild;
+    ASSERT_TRUE(toParent.valid() && toChild.valid());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        toParent.keepWriting();
+        toChild.keepReading();
+        if (!dropPermissionOverride()) ::_exit(10);
+        if (::open(lockFile.c_str(), O_RDWR) >= 0 || errno != EACCES) ::_exit(11);
+        eng::FileStore store(file_);
+        // Locked read-only, it still waits its turn.
+        if (store.setInteger("Unlock_3", 1003) || sink_.lines.size() != 1) ::_exit(12);
+        if (!contains(sink_.lines[0], "cannot lock")) ::_exit(13);
+        if (!toParent.signal() || !toChild.wait()) ::_exit(14);
+        if (!store.setInteger("Unlock_4", 1004) || sink_.lines.size() != 1) ::_exit(15);
+        ::_exit(0);
+    }
+    toParent.keepReading();
+    toChild.keepWriting();
+    EXPECT_TRUE(toParent.wait());
+    held.release();
+    EXPECT_TRUE(toChild.signal());
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the child failed its check " << WEXITSTATUS(status) << " (status " << status << ")";
+
+    const eng::FileStore reopened(file_);
+    EXPECT_EQ(reopened.getInteger("Unlock_2"), 1002);
+    EXPECT_EQ(reopened.getInteger("Unlock_3"), 1003);
+    EXPECT_EQ(reopened.getInteger("Unlock_4"), 1004);
+    EXPECT_EQ(fs::status(lockFile).permissions(), fs::perms(0444));
+}
 
 // Each child's own checks, by exit status: 0 when every one held.
 [[noreturn]] void writeBesideTheOther(const fs::path& file, bool first, Pipe& toOther,

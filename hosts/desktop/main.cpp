@@ -38,23 +38,26 @@ minimising the window or leaving it sends the game to the background.
 With a script (--script FILE, or FILE as the last word; "-" reads standard input) the game
 is driven as casebook-sim drives it (see casebook-sim --help for the commands), in frame
 steps of --dt seconds, and drawn after every step; the run ends with the script, or earlier
-when the window is closed (status 0) or on SIGINT or SIGTERM (status 130 or 143), the store
-as the last write left it. One more command:
+when the window is closed (status 0) or on SIGINT or SIGTERM (status 130 or 143), a --store
+file as the last write left it. One more command:
 
   shot FILE               write the frame on screen as a PNG picture
 
 Options:
   --assets DIR      the folder of the game's files (default: the built placeholder pack)
   --frame WxH       the window's size in pixels (default 1024x768); it can be resized
-  --store FILE      the progress file (default: "store" in the user's data folder)
+  --store FILE      the progress file (default: "store" in the user's data folder; for a
+                    script, a fresh one, removed at exit, as casebook-sim has); an empty
+                    name, a folder or a path through a file is a bad command line
   --dt SECONDS      the frame step of a scripted run (default 1/60)
   --script FILE     run FILE instead of playing
   --screenshot FILE when the script ends, write the last frame as a PNG picture
   --help            print this text
 
-Without a display (DISPLAY and WAYLAND_DISPLAY unset) no window opens: the headless
-simulator casebook-sim plays the same scripts. SDL_VIDEODRIVER=offscreen draws into memory
-instead of a window, for screenshots on a machine without a display.
+A bad command line exits 2. Without a display (DISPLAY and WAYLAND_DISPLAY unset) no
+window opens: the headless simulator casebook-sim plays the same scripts.
+SDL_VIDEODRIVER=offscreen draws into memory instead of a window, for screenshots on a
+machine without a display.
 )";
 
 // The signal that asked a scripted run to end, or 0.
@@ -233,8 +236,14 @@ int main(int argc, char** argv) {
         ~VideoGuard() { eng::sdl::closeVideo(); }
     } video;
 
+    // A scripted run leaves the player's progress alone.
+    std::optional<casebook::script::TemporaryFolder> scratch;
     if (args.store) {
         args.options.store = *args.store;
+    } else if (args.script) {
+        const auto store = casebook::script::freshStore("casebook", scratch);
+        if (!store) return 1;
+        args.options.store = *store;
     } else if (const auto store = defaultStore()) {
         args.options.store = *store;
     } else {

@@ -1,7 +1,5 @@
 // casebook-sim: runs the game on the headless backend, driven by a script, and prints a trace.
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -41,7 +39,8 @@ absent or "-") holds one command a line; `#` starts a comment. X, Y are points o
 Options:
   --assets DIR    the folder of the game's files (default: the built pack)
   --frame WxH     the frame in pixels (default 1024x768)
-  --store FILE    the key-value store's file (default: a fresh one, removed at exit)
+  --store FILE    the key-value store's file (default: a fresh one, removed at exit); an
+                  empty name, a folder or a path through a file is a bad command line
   --dt SECONDS    the frame step (default 1/60)
   --help          print this text
 
@@ -64,14 +63,10 @@ int main(int argc, char** argv) {
     std::optional<casebook::script::TemporaryFolder> scratch;
     if (args.store) {
         args.options.store = *args.store;
+    } else if (const auto store = casebook::script::freshStore("casebook-sim", scratch)) {
+        args.options.store = *store;
     } else {
-        scratch.emplace("casebook-sim");
-        if (scratch->path().empty()) {
-            std::cerr << "casebook-sim: cannot make a temporary folder: " << std::strerror(errno)
-                      << '\n';
-            return 1;
-        }
-        args.options.store = scratch->path() / "store";
+        return 1;
     }
 
     std::ifstream file;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/store.hpp"
 
@@ -169,6 +171,69 @@ TEST(DesktopHost, WithoutADisplayItNamesTheSimulator) {
     std::ifstream in(out);
     const std::string text(std::istreambuf_iterator<char>(in), {});
     EXPECT_NE(text.find("casebook-sim"), std::string::npos) << text;
+}
+
+struct HostRun {
+    int status = -1;
+    std::string output;
+};
+
+// casebook with shell words `arguments`, in `environment`; what it printed goes to `out`.
+HostRun runHost(const std::string& environment, const std::string& arguments, const fs::path& out) {
+    const std::string command = environment + " '" + CASEBOOK_DESKTOP_PATH + "' " + arguments +
+                                " >'" + out.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+            std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(DesktopHost, RefusesAStoreThatCannotBeAFileAndMovesNothing) {
+    const testsupport::ScratchDir scratch;
+    const fs::path saves = scratch.path() / "saves";
+    fs::create_directory(saves);
+    std::ofstream(saves / "store") << "casebook-store 1\nUnlock_2\t1002\n";
+    for (const std::string& store :
+         {std::string(), saves.string(), (saves / "store" / "store").string()}) {
+        SCOPED_TRACE(store);
+        const HostRun run = runHost("", "--store '" + store + "'", scratch.path() / "out.txt");
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_EQ(run.output.rfind("casebook: --store ", 0), 0u) << run.output;
+    }
+    EXPECT_EQ(namesIn(scratch.path()), (std::vector<std::string>{"out.txt", "saves"}));
+    EXPECT_EQ(namesIn(saves), std::vector<std::string>{"store"});
+    std::ifstream in(saves / "store");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              "casebook-store 1\nUnlock_2\t1002\n");
+}
+
+TEST(DesktopHost, AScriptedRunWithoutAStoreLeavesThePlayersOwnAlone) {
+    const testsupport::ScratchDir scratch;
+    const fs::path data = scratch.path() / "data", temporary = scratch.path() / "tmp";
+    fs::create_directories(data / "casebook");
+    fs::create_directory(temporary);
+    const std::string players = "casebook-store 1\nUnlock_2\t1002\n";
+    std::ofstream(data / "casebook" / "store") << players;
+    std::ofstream(scratch.path() / "run.sim") << "set Unlock_3 1003\n";
+    const HostRun run = runHost(
+        "XDG_DATA_HOME='" + data.string() + "' TMPDIR='" + temporary.string() + "'",
+        "--script '" + (scratch.path() / "run.sim").string() + "'", scratch.path() / "out.txt");
+    EXPECT_EQ(run.status, 0) << run.output;
+    // The write went somewhere, without a word from the store.
+    EXPECT_EQ(run.output.find(" store "), std::string::npos) << run.output;
+    EXPECT_EQ(namesIn(data / "casebook"), std::vector<std::string>{"store"});
+    std::ifstream in(data / "casebook" / "store");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), players);
+    // The run's own store went with it.
+    EXPECT_TRUE(fs::is_empty(temporary));
 }
 
 struct StopCase {

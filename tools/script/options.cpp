@@ -34,6 +34,29 @@ std::string takeValue(const std::vector<std::string_view>& words, size_t& at,
     return {};
 }
 
+namespace {
+
+// What makes `path` no place for a store file: it is empty, names a folder or lies under
+// something that is not a folder. What it cannot tell (a folder it may not look into) is left to
+// the store.
+std::string storePathProblem(const fs::path& path) {
+    if (path.empty()) return "--store wants a file name, not an empty one";
+    const std::string named = "--store \"" + path.string() + "\"";
+    std::error_code error;
+    if (!path.has_filename() || fs::is_directory(path, error)) return named + " names a folder";
+    for (fs::path up = path.parent_path(); !up.empty(); up = up.parent_path()) {
+        const fs::file_type type = fs::status(up, error).type();
+        if (type == fs::file_type::directory || type == fs::file_type::none) break;
+        if (type != fs::file_type::not_found) {
+            return named + " lies under \"" + up.string() + "\", which is not a folder";
+        }
+        if (up == up.parent_path()) break;
+    }
+    return {};
+}
+
+}  // namespace
+
 std::string parseCommandLine(int argc, char** argv, CommandLine& line, unsigned largestFrame,
                              const ExtraOptions& extra) {
     const std::vector<std::string_view> words(argv + 1, argv + argc);
@@ -54,6 +77,7 @@ std::string parseCommandLine(int argc, char** argv, CommandLine& line, unsigned 
         if (name == "--assets") {
             line.options.assets = fs::path(value);
         } else if (name == "--store") {
+            if (auto bad = storePathProblem(fs::path(value)); !bad.empty()) return bad;
             line.store = fs::path(value);
         } else if (name == "--frame") {
             if (!parseFrame(value, line.options.frame, largestFrame)) {
@@ -102,6 +126,17 @@ std::istream* openScript(std::string_view program, const std::string& name, std:
         return nullptr;
     }
     return &file;
+}
+
+std::optional<fs::path> freshStore(std::string_view program,
+                                   std::optional<TemporaryFolder>& folder) {
+    folder.emplace(program);
+    if (folder->path().empty()) {
+        std::cerr << program << ": cannot make a temporary folder: " << std::strerror(errno)
+                  << '\n';
+        return std::nullopt;
+    }
+    return folder->path() / "store";
 }
 
 }  // namespace casebook::script

@@ -16,6 +16,7 @@
 
 #include "engine/geometry.hpp"
 #include "tools/script/script_runner.hpp"
+#include "tools/script/temporary_folder.hpp"
 
 namespace casebook::script {
 
@@ -47,8 +48,9 @@ struct CommandLine {
 // A host's own option: takes the value and returns what is wrong with it.
 using ExtraOptions = std::map<std::string_view, std::function<std::string(std::string_view)>>;
 
-// Reads --assets, --frame (sides up to `largestFrame`), --store, --dt, --help and one script
-// word, besides `extra`; returns what is wrong.
+// Reads --assets, --frame (sides up to `largestFrame`), --store (a file: not empty, not a
+// folder, not under something that is not a folder), --dt, --help and one script word, besides
+// `extra`; returns what is wrong.
 std::string parseCommandLine(int argc, char** argv, CommandLine& line, unsigned largestFrame,
                              const ExtraOptions& extra = {});
 
@@ -61,5 +63,10 @@ std::optional<int> settleCommandLine(std::string_view program, const std::string
 // The script called `name` ("-" is standard input), opened into `file` when it is a file; null,
 // reported on standard error, when it cannot be read.
 std::istream* openScript(std::string_view program, const std::string& name, std::ifstream& file);
+
+// The store file of a run that names none: "store" in a fresh temporary folder, which `folder`
+// then holds and removes at the end; nullopt, reported on standard error, when none can be made.
+std::optional<std::filesystem::path> freshStore(std::string_view program,
+                                                std::optional<TemporaryFolder>& folder);
 
 }  // namespace casebook::script
