@@ -124,9 +124,11 @@ TEST_F(FrontEnd, LevelSelectOpensExactlyTheCasesWhoseKeyHoldsItsValue) {
                       row.open.count(k) ? 0 : 255)
                 << "case " << k;
         }
-        // Page through every case and tap its thumbnail: a locked one does nothing at all.
+        // Page to every case and tap its thumbnail: a locked one does nothing at all, an open
+        // one opens its case, after which a new level select pages on to the next.
+        int onShow = 1;
         for (int k = 1; k <= 10; ++k) {
-            if (k > 1) {
+            for (; onShow < k; ++onShow) {
                 tapPicture("next.png");
                 step(0.5);
             }
@@ -141,7 +143,11 @@ TEST_F(FrontEnd, LevelSelectOpensExactlyTheCasesWhoseKeyHoldsItsValue) {
                             [](const auto& l) { return l.rfind("log", 0) != 0; }) ||
                 !platformLog.empty() || sceneName() != "LevelScene";
             EXPECT_EQ(answered, row.open.count(k) == 1) << "case " << k;
-            if (sceneName() != "LevelScene") break;
+            if (sceneName() == "LevelScene") continue;
+            EXPECT_EQ(sceneName(), "LevelScene" + std::to_string(k));
+            stop();
+            openLevelSelect(row.keys);
+            onShow = 1;
         }
         stop();
     }
