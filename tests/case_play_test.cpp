@@ -20,6 +20,7 @@
 #include "engine/sprite.hpp"
 #include "game/ads/AdmobHelper.hpp"
 #include "game/cases/case_table.hpp"
+#include "game/common/board.hpp"
 #include "game/common/case_layout.hpp"
 #include "game/common/progress.hpp"
 #include "game/investigation/ArrestSequence.hpp"
@@ -33,6 +34,7 @@ namespace fs = std::filesystem;
 namespace scripts = casescripts;
 
 using casebook::CaseLayout;
+using enginetest::PrintTo;
 using simtrace::attr;
 using simtrace::clockOf;
 using simtrace::Dump;
@@ -585,10 +587,21 @@ struct ArrestRow {
     bool tags;
     // 8 stores the next case's key; 10, the last case, stores nothing.
     int caseNumber;
+    eng::Size frame = {1024, 768};
 };
 
 class ArrestSequenceRows : public enginetest::EngineTest,
-                           public ::testing::WithParamInterface<ArrestRow> {};
+                           public ::testing::WithParamInterface<ArrestRow> {
+protected:
+    eng::Size frameSize() const override { return GetParam().frame; }
+};
+
+// A stamp's scale, the same in x and y whatever the board's factors.
+void expectStampScale(const eng::Node* stamp, float scale) {
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_NEAR(stamp->scaleX(), scale, 1e-3);
+    EXPECT_NEAR(stamp->scaleY(), scale, 1e-3);
+}
 
 TEST_P(ArrestSequenceRows, TouchOnlyWhatTheRowHas) {
     casebook::CaseLayout row;
@@ -617,8 +630,20 @@ TEST_P(ArrestSequenceRows, TouchOnlyWhatTheRowHas) {
               "L" + std::to_string(row.caseNumber) + "_suspect_1.png");
     EXPECT_EQ(sequence.arrestClues[5]->pictureName(), "card_right.png");
 
+    // Both stamps punch to three times their picture and settle back; the criminal ends behind
+    // the bars, both where the board puts their points. Frames of 0.1 s land on the peaks.
     sequence.ShowGuilty(nullptr);
-    engine().advance(6.3);
+    engine().advance(0.3, 0.1);
+    expectStampScale(sequence.guiltyStamp, 3);
+    engine().advance(0.1, 0.1);
+    expectStampScale(sequence.guiltyStamp, 1);
+    engine().advance(5.2, 0.1);
+    expectStampScale(sequence.arrestedStamp, 3);
+    engine().advance(0.7, 0.1);
+    expectStampScale(sequence.arrestedStamp, 1);
+    ASSERT_NE(sequence.criminal, nullptr);
+    EXPECT_EQ(sequence.criminal->position(), casebook::designPoint(512.972778f, 317.041168f));
+    EXPECT_EQ(sequence.lockup->position(), casebook::designPoint(510.054474f, 383.918945f));
     EXPECT_EQ(engine().director().getRunningScene()->children().front().get(), host);
     const bool stored =
         std::any_of(engine().trace.begin(), engine().trace.end(), [](const std::string& line) {
@@ -631,7 +656,8 @@ TEST_P(ArrestSequenceRows, TouchOnlyWhatTheRowHas) {
 INSTANTIATE_TEST_SUITE_P(Rows, ArrestSequenceRows,
                          ::testing::Values(ArrestRow{"bare", false, 10},
                                            ArrestRow{"tags_only", true, 10},
-                                           ArrestRow{"full", true, 8}),
+                                           ArrestRow{"full", true, 8},
+                                           ArrestRow{"full_wide", true, 8, {1920, 1080}}),
                          enginetest::ByWhat{});
 
 }  // namespace
