@@ -170,6 +170,16 @@ TEST_P(CasePlay, TheSearchFindsEveryObjectAtItsRowsPoint) {
     for (int k = 1; k <= casebook::kObjectCount; ++k) {
         EXPECT_EQ(attr(first(showing(done, pictures().object(k))), "pos"), kParked) << k;
     }
+    // Each find's "+10" rises 51 units from the tap in 0.5 s and fades: those of the first two
+    // groups are over, those of the group just found have not begun.
+    const std::vector<std::string> plus = showing(done, "+10");
+    ASSERT_EQ(plus.size(), 18u);
+    for (size_t i = 0; i < plus.size(); ++i) {
+        const bool over = i < 12;
+        const eng::Vec2 tapped = row().objectPositions[i];
+        expectAt(plus[i], {tapped.x, tapped.y + (over ? 51.0f : 0.0f)});
+        EXPECT_EQ(attr(plus[i], "opacity"), over ? "0" : "255") << plus[i];
+    }
     const std::string clue3 = first(showing(done, pictures().clue(3)));
     expectAt(clue3, row().cluePositions[2]);
     EXPECT_NE(attr(clue3, "scale"), "(0,0)");
@@ -361,6 +371,12 @@ TEST_P(LabCasePlay, ATapOnTheBoardDuringTheScanIsAMiss) {
     EXPECT_GE(run.next(kMiss), dumpTime(run, scripts::kScan));
     EXPECT_EQ(scoreOf(run.dump(scripts::kScan)), "180");
     EXPECT_EQ(scoreOf(run.dump(scripts::kArrest)), "175");
+    // The tap at (300, 600) shows "-5" under the lab's pictures; by the tenth frame it has risen
+    // 51 units and faded.
+    const std::string minus = first(showing(run.dump(scripts::kScanFrame10), "-5"));
+    expectAt(minus, {300, 651});
+    EXPECT_EQ(attr(minus, "z"), "2");
+    EXPECT_EQ(attr(minus, "opacity"), "0");
 }
 
 // ---- the cases that end in the puzzle ----
@@ -630,8 +646,9 @@ TEST_P(ArrestSequenceRows, TouchOnlyWhatTheRowHas) {
               "L" + std::to_string(row.caseNumber) + "_suspect_1.png");
     EXPECT_EQ(sequence.arrestClues[5]->pictureName(), "card_right.png");
 
-    // Both stamps punch to three times their picture and settle back; the criminal ends behind
-    // the bars, both where the board puts their points. Frames of 0.1 s land on the peaks.
+    // Both stamps punch to three times their picture and settle back, whatever the board's
+    // factors; the criminal and the bars end on their design points. Frames of 0.1 s land on the
+    // peaks.
     sequence.ShowGuilty(nullptr);
     engine().advance(0.3, 0.1);
     expectStampScale(sequence.guiltyStamp, 3);
