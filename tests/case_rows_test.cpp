@@ -118,11 +118,12 @@ TEST(CaseTable, EveryWinStoresTheNextCasesKeyAndOpeningValue) {
     }
 }
 
-// Cases 1, 8 and 10 end in their own scene with the lab step and evidence tags over the
+// The guilty suspect's third card is the case's clue 3 and the stamp falls on that suspect's
+// side. Cases 1, 8 and 10 end in their own scene with the lab step and evidence tags over the
 // suspects, the "+ve" tag over the guilty one and the "-ve" over the other, the lab's result
-// (where there is one) bearing the guilty tag's mark; the others in their puzzle scene, with no
-// tags and the guilty suspect's third card the case's clue 3 (the other one's the card ending in
-// _03_01). The stamp falls on the guilty suspect's side.
+// (where there is one) bearing the guilty tag's mark; the other suspect's third card is the same
+// or the one ending in _03_01. The others end in their puzzle scene, with no tags and that other
+// card always the one ending in _03_01.
 TEST(CaseTable, EachRowEndsInItsVariantsWay) {
     for (const CaseLayout* row : casebook::caseTable()) {
         SCOPED_TRACE(caseName(*row));
@@ -135,6 +136,8 @@ TEST(CaseTable, EachRowEndsInItsVariantsWay) {
         ASSERT_TRUE(row->arrest.guiltySuspect == 1 || row->arrest.guiltySuspect == 2);
         const size_t guilty = static_cast<size_t>(row->arrest.guiltySuspect - 1);
         EXPECT_EQ(row->arrest.stampPosition.x < 512, guilty == 0);
+        const std::string card = "suspect_arrest_L" + std::to_string(n) + "_clue_03";
+        EXPECT_EQ(row->arrest.thirdClueCards[guilty], card + ".png");
         if (lab) {
             ASSERT_TRUE(row->arrest.evidenceTags.has_value());
             const std::array<std::string, 2>& tags = *row->arrest.evidenceTags;
@@ -143,10 +146,10 @@ TEST(CaseTable, EachRowEndsInItsVariantsWay) {
             if (const auto& result = row->labSettings()->resultFile) {
                 EXPECT_EQ(mark(*result), mark(tags[guilty])) << *result;
             }
+            const std::string& other = row->arrest.thirdClueCards[1 - guilty];
+            EXPECT_TRUE(other == card + ".png" || other == card + "_01.png") << other;
             continue;
         }
-        const std::string card = "suspect_arrest_L" + std::to_string(n) + "_clue_03";
-        EXPECT_EQ(row->arrest.thirdClueCards[guilty], card + ".png");
         EXPECT_EQ(row->arrest.thirdClueCards[1 - guilty], card + "_01.png");
     }
 }
