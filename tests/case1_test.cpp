@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/director.hpp"
+#include "game/common/board.hpp"
 #include "game/common/game_state.hpp"
 #include "game/investigation/InvestigationScene.hpp"
 #include "support/engine_fixture.hpp"
@@ -53,6 +54,47 @@ TEST_F(Case1Test, TheScoreFollowsFindsAndMisses) {
     EXPECT_EQ(attr(first(showing(run.dump("second miss"), "L1_object_07.png")), "pos"),
               "(1002,255)");
 }
+
+struct BoardFrame {
+    const char* what;
+    eng::Size frame;
+};
+
+class Case1Board : public Case1Test, public ::testing::WithParamInterface<BoardFrame> {};
+
+// On any frame the first group's thumbnails slide into the bar and the others wait below it, a
+// find hides its thumbnail, and the board answers taps up to its right edge (the wide board's
+// layer reaches past x 1024).
+TEST_P(Case1Board, ShowsTheGroupInTheBarAndAnswersAcrossItsWidth) {
+    launch(GetParam().frame);
+    step(3);
+    tapPicture("Main_PLAY.png");
+    step(1);
+    tapPicture("Level_1.png");
+    step(2);
+    ASSERT_EQ(sceneName(), "LevelScene1");
+    const float columns[] = {400, 602, 809};
+    for (int n = 1; n <= 18; ++n) {
+        const std::string thumb =
+            "L1_thumb_" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".png";
+        const float y = n > 6 ? -100.0f : n <= 3 ? 70.0f : 21.0f;
+        EXPECT_EQ(node(thumb).position(), casebook::designPoint(columns[(n - 1) % 3], y)) << thumb;
+    }
+    takeTrace();
+    tap(861, 249);   // object 2
+    tap(1000, 600);  // nothing there
+    tap(1024, 600);  // the edge
+    const std::vector<std::string> trace = takeTrace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), kFind), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), kMiss), 1);
+    EXPECT_EQ(node("L1_thumb_02.png").opacity(), 0);
+    EXPECT_EQ(node("L1_thumb_03.png").opacity(), 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, Case1Board,
+                         ::testing::Values(BoardFrame{"board", {1024, 768}},
+                                           BoardFrame{"wide", {1920, 1080}}),
+                         enginetest::ByWhat{});
 
 TEST_F(Case1Test, TheClockCountsDownToTheGameOver) {
     const Play run = playScripts({"case1_open.sim", "case1_clock.sim"});
