@@ -60,19 +60,32 @@ struct BoardFrame {
     eng::Size frame;
 };
 
-class Case1Board : public Case1Test, public ::testing::WithParamInterface<BoardFrame> {};
+class Case1Board : public Case1Test, public ::testing::WithParamInterface<BoardFrame> {
+protected:
+    // Both axes of a pulsing node, which the pulse makes equal.
+    void expectScale(std::string_view picture, float scale) {
+        EXPECT_NEAR(node(picture).scaleX(), scale, 1e-4) << picture;
+        EXPECT_NEAR(node(picture).scaleY(), scale, 1e-4) << picture;
+    }
+};
 
-// On any frame the first group's thumbnails slide into the bar and the others wait below it, a
-// find hides its thumbnail, and the board answers taps up to its right edge (the wide board's
-// layer reaches past x 1024).
-TEST_P(Case1Board, ShowsTheGroupInTheBarAndAnswersAcrossItsWidth) {
+// The first group on any frame: object 1 pulses to 0.9 of the board's mean scale and back, the
+// group's thumbnails slide into the bar while the others wait below it, the board answers taps
+// up to its right edge (a wide board's layer reaches past x 1024), a find hides its thumbnail,
+// and the group's clue swells to twice the mean scale.
+TEST_P(Case1Board, TheFirstGroupLooksAndAnswersAlikeOnAnyFrame) {
     launch(GetParam().frame);
     step(3);
     tapPicture("Main_PLAY.png");
     step(1);
     tapPicture("Level_1.png");
-    step(2);
     ASSERT_EQ(sceneName(), "LevelScene1");
+    const auto board = casebook::BoardScale::fromVisibleSize(director->getVisibleSize());
+    const float mean = (board.scaleX + board.scaleY) / 2;
+    step(1);
+    expectScale("L1_object_01.png", 0.9f * mean);
+    step(1);
+    expectScale("L1_object_01.png", mean);
     const float columns[] = {400, 602, 809};
     for (int n = 1; n <= 18; ++n) {
         const std::string thumb =
@@ -89,6 +102,12 @@ TEST_P(Case1Board, ShowsTheGroupInTheBarAndAnswersAcrossItsWidth) {
     EXPECT_EQ(std::count(trace.begin(), trace.end(), kMiss), 1);
     EXPECT_EQ(node("L1_thumb_02.png").opacity(), 0);
     EXPECT_EQ(node("L1_thumb_03.png").opacity(), 255);
+    for (const char* object : {"L1_object_01.png", "L1_object_03.png", "L1_object_04.png",
+                               "L1_object_05.png", "L1_object_06.png"}) {
+        tapPicture(object);
+    }
+    step(2);
+    expectScale("L1_clue_01.png", board.scaleX + board.scaleY);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, Case1Board,
