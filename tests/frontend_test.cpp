@@ -33,6 +33,15 @@ protected:
         platformLog.clear();
     }
     eng::Vec2 at(std::string_view picture, size_t nth = 0) { return node(picture, nth).position(); }
+    // A node's place in the drawing order, from the bottom.
+    size_t drawn(const eng::Node& wanted) const {
+        size_t count = 0, place = 0;
+        scene()->visitInDrawOrder([&](const eng::Node& each) {
+            if (&each == &wanted) place = count;
+            ++count;
+        });
+        return place;
+    }
 };
 
 TEST_F(FrontEnd, LaunchAsksForItsContextMusicAdAndTitleInOrder) {
@@ -119,9 +128,11 @@ TEST_F(FrontEnd, LevelSelectOpensExactlyTheCasesWhoseKeyHoldsItsValue) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.open.size());
         openLevelSelect(row.keys);
+        // Each lock is drawn over its thumbnail, and shows while its case is locked.
         for (int k = 2; k <= 10; ++k) {
-            EXPECT_EQ(node("lock.png", static_cast<size_t>(k - 2)).opacity(),
-                      row.open.count(k) ? 0 : 255)
+            const eng::Node& lock = node("lock.png", static_cast<size_t>(k - 2));
+            EXPECT_EQ(lock.opacity(), row.open.count(k) ? 0 : 255) << "case " << k;
+            EXPECT_GT(drawn(lock), drawn(node("Level_" + std::to_string(k) + ".png")))
                 << "case " << k;
         }
         // Page to every case and tap its thumbnail: a locked one does nothing at all, an open
