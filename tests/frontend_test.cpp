@@ -8,6 +8,7 @@
 
 #include "engine/glview.hpp"
 #include "engine/platform.hpp"
+#include "game/common/board.hpp"
 #include "game/common/game_state.hpp"
 #include "support/game_fixture.hpp"
 
@@ -74,8 +75,8 @@ TEST_F(FrontEnd, LaunchWithSoundOffPausesInsteadOfPlaying) {
               (Lines{"openURL \"" CASEBOOK_TEST_AD_UNIT_ID "\"", "effects pause", "music pause"}));
 }
 
+// On any frame, to and from their design points.
 TEST_F(FrontEnd, TitleSlidesEveryPieceIntoPlace) {
-    launch();
     struct Arrival {
         const char* picture;
         double seconds;
@@ -85,17 +86,23 @@ TEST_F(FrontEnd, TitleSlidesEveryPieceIntoPlace) {
                                 {"ch_3.png", 1.5, {1300, 259}, {853, 259}},
                                 {"Main_PLAY.png", 2.0, {512, -100}, {512, 100}},
                                 {"ch_2.png", 3.0, {494, -300}, {494, 277}}};
-    for (const auto& a : arrivals)
-        EXPECT_EQ(at(a.picture), a.from) << a.picture;
-    double now = 0;
-    for (const auto& a : arrivals) {
-        step(a.seconds - now);
-        now = a.seconds;
-        EXPECT_EQ(at(a.picture), a.to) << a.picture;
-        EXPECT_EQ(node(a.picture).numberOfRunningActions(), 0u) << a.picture;
+    for (const eng::Size frame : {eng::Size{1024, 768}, eng::Size{1920, 1080}}) {
+        SCOPED_TRACE(frame.width);
+        launch(frame);
+        auto board = [](eng::Vec2 p) { return casebook::designPoint(p.x, p.y); };
+        for (const auto& a : arrivals)
+            EXPECT_EQ(at(a.picture), board(a.from)) << a.picture;
+        double now = 0;
+        for (const auto& a : arrivals) {
+            step(a.seconds - now);
+            now = a.seconds;
+            EXPECT_EQ(at(a.picture), board(a.to)) << a.picture;
+            EXPECT_EQ(node(a.picture).numberOfRunningActions(), 0u) << a.picture;
+        }
+        // The title pulses for as long as the scene lives.
+        EXPECT_EQ(node("tittle.png").numberOfRunningActions(), 1u);
+        stop();
     }
-    // The title pulses for as long as the scene lives.
-    EXPECT_EQ(node("tittle.png").numberOfRunningActions(), 1u);
 }
 
 TEST_F(FrontEnd, PlayAnswersWhereItStandsWhileRising) {
