@@ -12,6 +12,7 @@
 
 #include "engine/director.hpp"
 #include "game/common/board.hpp"
+#include "game/common/case_layout.hpp"
 #include "game/common/game_state.hpp"
 #include "game/investigation/InvestigationScene.hpp"
 #include "support/engine_fixture.hpp"
@@ -86,12 +87,13 @@ TEST_P(Case1Board, TheFirstGroupLooksAndAnswersAlikeOnAnyFrame) {
     expectScale("L1_object_01.png", 0.9f * mean);
     step(1);
     expectScale("L1_object_01.png", mean);
+    const casebook::CasePictures pictures(1, {});
     const float columns[] = {400, 602, 809};
     for (int n = 1; n <= 18; ++n) {
-        const std::string thumb =
-            "L1_thumb_" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".png";
         const float y = n > 6 ? -100.0f : n <= 3 ? 70.0f : 21.0f;
-        EXPECT_EQ(node(thumb).position(), casebook::designPoint(columns[(n - 1) % 3], y)) << thumb;
+        EXPECT_EQ(node(pictures.thumbnail(n)).position(),
+                  casebook::designPoint(columns[(n - 1) % 3], y))
+            << n;
     }
     takeTrace();
     tap(861, 249);   // object 2
