@@ -24,7 +24,6 @@ void Node::adopt(std::unique_ptr<Node> child, int z) {
     Node* raw = child.get();
     raw->parent_ = this;
     raw->z_ = z;
-    raw->arrival_ = nextArrival_++;
     // Children stay sorted by z, then arrival: a newcomer goes after every child of its z.
     const auto at = std::upper_bound(children_.begin(), children_.end(), z,
                                      [](int value, const auto& c) { return value < c->z_; });
@@ -39,7 +38,6 @@ void Node::reorderChild(Node* child, int z) {
     std::unique_ptr<Node> owned = std::move(*found);
     children_.erase(found);
     owned->z_ = z;
-    owned->arrival_ = nextArrival_++;
     const auto at = std::upper_bound(children_.begin(), children_.end(), z,
                                      [](int value, const auto& c) { return value < c->z_; });
     children_.insert(at, std::move(owned));

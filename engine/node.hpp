@@ -145,15 +145,11 @@ private:
         return [self, method](float dt) { (self->*method)(dt); };
     }
     void adopt(std::unique_ptr<Node> child, int z);
-    void sortChildren();
     void stopRunning();
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
     int z_ = 0;
-    uint64_t arrival_ = 0;
-    uint64_t nextArrival_ = 0;
-    bool childrenSorted_ = true;
 
     Vec2 position_;
     float scaleX_ = 1.0f;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/director.hpp"
+#include "game/common/board.hpp"
+#include "game/common/case_layout.hpp"
 #include "game/common/game_state.hpp"
 #include "game/investigation/InvestigationScene.hpp"
 #include "support/engine_fixture.hpp"
@@ -53,6 +55,67 @@ TEST_F(Case1Test, TheScoreFollowsFindsAndMisses) {
     EXPECT_EQ(attr(first(showing(run.dump("second miss"), "L1_object_07.png")), "pos"),
               "(1002,255)");
 }
+
+struct BoardFrame {
+    const char* what;
+    eng::Size frame;
+};
+
+class Case1Board : public Case1Test, public ::testing::WithParamInterface<BoardFrame> {
+protected:
+    // Both axes of a pulsing node, which the pulse makes equal.
+    void expectScale(std::string_view picture, float scale) {
+        EXPECT_NEAR(node(picture).scaleX(), scale, 1e-4) << picture;
+        EXPECT_NEAR(node(picture).scaleY(), scale, 1e-4) << picture;
+    }
+};
+
+// The first group on any frame: object 1 pulses to 0.9 of the board's mean scale and back, the
+// group's thumbnails slide into the bar while the others wait below it, the board answers taps
+// up to its right edge (a wide board's layer reaches past x 1024), a find hides its thumbnail,
+// and the group's clue swells to twice the mean scale.
+TEST_P(Case1Board, TheFirstGroupLooksAndAnswersAlikeOnAnyFrame) {
+    launch(GetParam().frame);
+    step(3);
+    tapPicture("Main_PLAY.png");
+    step(1);
+    tapPicture("Level_1.png");
+    ASSERT_EQ(sceneName(), "LevelScene1");
+    const auto board = casebook::BoardScale::fromVisibleSize(director->getVisibleSize());
+    const float mean = (board.scaleX + board.scaleY) / 2;
+    step(1);
+    expectScale("L1_object_01.png", 0.9f * mean);
+    step(1);
+    expectScale("L1_object_01.png", mean);
+    const casebook::CasePictures pictures(1, {});
+    const float columns[] = {400, 602, 809};
+    for (int n = 1; n <= 18; ++n) {
+        const float y = n > 6 ? -100.0f : n <= 3 ? 70.0f : 21.0f;
+        EXPECT_EQ(node(pictures.thumbnail(n)).position(),
+                  casebook::designPoint(columns[(n - 1) % 3], y))
+            << n;
+    }
+    takeTrace();
+    tap(861, 249);   // object 2
+    tap(1000, 600);  // nothing there
+    tap(1024, 600);  // the edge
+    const std::vector<std::string> trace = takeTrace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), kFind), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), kMiss), 1);
+    EXPECT_EQ(node("L1_thumb_02.png").opacity(), 0);
+    EXPECT_EQ(node("L1_thumb_03.png").opacity(), 255);
+    for (const char* object : {"L1_object_01.png", "L1_object_03.png", "L1_object_04.png",
+                               "L1_object_05.png", "L1_object_06.png"}) {
+        tapPicture(object);
+    }
+    step(2);
+    expectScale("L1_clue_01.png", board.scaleX + board.scaleY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, Case1Board,
+                         ::testing::Values(BoardFrame{"board", {1024, 768}},
+                                           BoardFrame{"wide", {1920, 1080}}),
+                         enginetest::ByWhat{});
 
 TEST_F(Case1Test, TheClockCountsDownToTheGameOver) {
     const Play run = playScripts({"case1_open.sim", "case1_clock.sim"});

@@ -21,6 +21,7 @@
 #include "game/ads/AdmobHelper.hpp"
 #include "game/arrest/ArrestSequence.hpp"
 #include "game/cases/case_table.hpp"
+#include "game/common/board.hpp"
 #include "game/common/case_layout.hpp"
 #include "game/common/progress.hpp"
 #include "support/engine_fixture.hpp"
@@ -33,6 +34,7 @@ namespace fs = std::filesystem;
 namespace scripts = casebook::case_scripts;
 
 using casebook::CaseLayout;
+using enginetest::PrintTo;
 using simtrace::attr;
 using simtrace::clockOf;
 using simtrace::Dump;
@@ -167,6 +169,16 @@ TEST_P(CasePlay, TheSearchFindsEveryObjectAtItsRowsPoint) {
     EXPECT_EQ(scoreOf(done), "180");
     for (int k = 1; k <= casebook::kObjectCount; ++k) {
         EXPECT_EQ(attr(first(showing(done, pictures().object(k))), "pos"), kParked) << k;
+    }
+    // Each find's "+10" rises 51 units from the tap in 0.5 s and fades: those of the first two
+    // groups are over, those of the group just found have not begun.
+    const std::vector<std::string> plus = showing(done, "+10");
+    ASSERT_EQ(plus.size(), 18u);
+    for (size_t i = 0; i < plus.size(); ++i) {
+        const bool over = i < 12;
+        const eng::Vec2 tapped = row().objectPositions[i];
+        expectAt(plus[i], {tapped.x, tapped.y + (over ? 51.0f : 0.0f)});
+        EXPECT_EQ(attr(plus[i], "opacity"), over ? "0" : "255") << plus[i];
     }
     const std::string clue3 = first(showing(done, pictures().clue(3)));
     expectAt(clue3, row().cluePositions[2]);
@@ -359,6 +371,12 @@ TEST_P(LabCasePlay, ATapOnTheBoardDuringTheScanIsAMiss) {
     EXPECT_GE(run.next(kMiss), dumpTime(run, scripts::kScan));
     EXPECT_EQ(scoreOf(run.dump(scripts::kScan)), "180");
     EXPECT_EQ(scoreOf(run.dump(scripts::kArrest)), "175");
+    // The tap at (300, 600) shows "-5" under the lab's pictures; by the tenth frame it has risen
+    // 51 units and faded.
+    const std::string minus = first(showing(run.dump(scripts::kScanFrame10), "-5"));
+    expectAt(minus, {300, 651});
+    EXPECT_EQ(attr(minus, "z"), "2");
+    EXPECT_EQ(attr(minus, "opacity"), "0");
 }
 
 // ---- the cases that end in the puzzle ----
@@ -585,10 +603,21 @@ struct ArrestRow {
     bool tags;
     // 8 stores the next case's key; 10, the last case, stores nothing.
     int caseNumber;
+    eng::Size frame = {1024, 768};
 };
 
 class ArrestSequenceRows : public enginetest::EngineTest,
-                           public ::testing::WithParamInterface<ArrestRow> {};
+                           public ::testing::WithParamInterface<ArrestRow> {
+protected:
+    eng::Size frameSize() const override { return GetParam().frame; }
+};
+
+// A stamp's scale, the same in x and y whatever the board's factors.
+void expectStampScale(const eng::Node* stamp, float scale) {
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_NEAR(stamp->scaleX(), scale, 1e-3);
+    EXPECT_NEAR(stamp->scaleY(), scale, 1e-3);
+}
 
 TEST_P(ArrestSequenceRows, TouchOnlyWhatTheRowHas) {
     casebook::CaseLayout row;
@@ -617,8 +646,21 @@ TEST_P(ArrestSequenceRows, TouchOnlyWhatTheRowHas) {
               "L" + std::to_string(row.caseNumber) + "_suspect_1.png");
     EXPECT_EQ(sequence.arrestClues[5]->pictureName(), "card_right.png");
 
+    // Both stamps punch to three times their picture and settle back, whatever the board's
+    // factors; the criminal and the bars end on their design points. Frames of 0.1 s land on the
+    // peaks.
     sequence.ShowGuilty(nullptr);
-    engine().advance(6.3);
+    engine().advance(0.3, 0.1);
+    expectStampScale(sequence.guiltyStamp, 3);
+    engine().advance(0.1, 0.1);
+    expectStampScale(sequence.guiltyStamp, 1);
+    engine().advance(5.2, 0.1);
+    expectStampScale(sequence.arrestedStamp, 3);
+    engine().advance(0.7, 0.1);
+    expectStampScale(sequence.arrestedStamp, 1);
+    ASSERT_NE(sequence.criminal, nullptr);
+    EXPECT_EQ(sequence.criminal->position(), casebook::designPoint(512.972778f, 317.041168f));
+    EXPECT_EQ(sequence.lockup->position(), casebook::designPoint(510.054474f, 383.918945f));
     EXPECT_EQ(engine().director().getRunningScene()->children().front().get(), host);
     const bool stored =
         std::any_of(engine().trace.begin(), engine().trace.end(), [](const std::string& line) {
@@ -631,7 +673,8 @@ TEST_P(ArrestSequenceRows, TouchOnlyWhatTheRowHas) {
 INSTANTIATE_TEST_SUITE_P(Rows, ArrestSequenceRows,
                          ::testing::Values(ArrestRow{"bare", false, 10},
                                            ArrestRow{"tags_only", true, 10},
-                                           ArrestRow{"full", true, 8}),
+                                           ArrestRow{"full", true, 8},
+                                           ArrestRow{"full_wide", true, 8, {1920, 1080}}),
                          enginetest::ByWhat{});
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,18 @@ bool inTapArea(eng::Vec2 p) {
 
 std::string caseName(const CaseLayout& row) {
     return "case " + std::to_string(row.caseNumber);
+}
+
+// The blood group and sign a lab picture bears: "o+ve" of "L1_lab_o+ve.png", "ab-ve" of
+// "ab-ve.png"; "" when it bears none.
+std::string mark(const std::string& picture) {
+    size_t sign = picture.find("+ve");
+    if (sign == std::string::npos) sign = picture.find("-ve");
+    if (sign == std::string::npos) return "";
+    size_t from = sign;
+    while (from > 0 && std::islower(static_cast<unsigned char>(picture[from - 1])))
+        --from;
+    return picture.substr(from, sign + 3 - from);
 }
 
 TEST(CaseTable, HoldsEveryCaseInOrder) {
@@ -104,10 +118,12 @@ TEST(CaseTable, EveryWinStoresTheNextCasesKeyAndOpeningValue) {
     }
 }
 
-// Cases 1, 8 and 10 end in their own scene with the lab step and evidence tags over the
-// suspects; the others in their puzzle scene, with no tags and the guilty suspect's third card
-// the case's clue 3 (the other one's the card ending in _03_01), and the stamp on the guilty
-// suspect's side.
+// The guilty suspect's third card is the case's clue 3 and the stamp falls on that suspect's
+// side. Cases 1, 8 and 10 end in their own scene with the lab step and evidence tags over the
+// suspects, the "+ve" tag over the guilty one and the "-ve" over the other, the lab's result
+// (where there is one) bearing the guilty tag's mark; the other suspect's third card is the same
+// or the one ending in _03_01. The others end in their puzzle scene, with no tags and that other
+// card always the one ending in _03_01.
 TEST(CaseTable, EachRowEndsInItsVariantsWay) {
     for (const CaseLayout* row : casebook::caseTable()) {
         SCOPED_TRACE(caseName(*row));
@@ -120,9 +136,20 @@ TEST(CaseTable, EachRowEndsInItsVariantsWay) {
         ASSERT_TRUE(row->arrest.guiltySuspect == 1 || row->arrest.guiltySuspect == 2);
         const size_t guilty = static_cast<size_t>(row->arrest.guiltySuspect - 1);
         EXPECT_EQ(row->arrest.stampPosition.x < 512, guilty == 0);
-        if (lab) continue;
         const std::string card = "suspect_arrest_L" + std::to_string(n) + "_clue_03";
         EXPECT_EQ(row->arrest.thirdClueCards[guilty], card + ".png");
+        if (lab) {
+            ASSERT_TRUE(row->arrest.evidenceTags.has_value());
+            const std::array<std::string, 2>& tags = *row->arrest.evidenceTags;
+            EXPECT_TRUE(mark(tags[guilty]).ends_with("+ve")) << tags[guilty];
+            EXPECT_TRUE(mark(tags[1 - guilty]).ends_with("-ve")) << tags[1 - guilty];
+            if (const auto& result = row->labSettings()->resultFile) {
+                EXPECT_EQ(mark(*result), mark(tags[guilty])) << *result;
+            }
+            const std::string& other = row->arrest.thirdClueCards[1 - guilty];
+            EXPECT_TRUE(other == card + ".png" || other == card + "_01.png") << other;
+            continue;
+        }
         EXPECT_EQ(row->arrest.thirdClueCards[1 - guilty], card + "_01.png");
     }
 }

@@ -20,21 +20,37 @@ struct CurveCase {
     double (*curve)(double);
     double t;
     double value;
+    // 0 for the points every variant of a curve hits exactly.
+    double tolerance = 0;
 };
 
 class EasingCurve : public ::testing::TestWithParam<CurveCase> {};
 
-TEST_P(EasingCurve, HitsItsFixedPointsExactly) {
-    EXPECT_EQ(GetParam().curve(GetParam().t), GetParam().value);
+TEST_P(EasingCurve, PassesThroughItsPoints) {
+    EXPECT_NEAR(GetParam().curve(GetParam().t), GetParam().value, GetParam().tolerance);
 }
 
+// Back-in-out at a quarter: 2t = 1/2 into t^2 ((s + 1) t - s) / 2 with s = 1.70158 * 1.525.
+constexpr double kBackQuarter = (1 - 1.70158 * 1.525) / 16;
+
+// Inside the bounces: 121/16 (t - c)^2 + h, with each bounce's centre c and height h.
 INSTANTIATE_TEST_SUITE_P(
     Curves, EasingCurve,
-    ::testing::Values(CurveCase{"backInOutStart", &eng::EaseBackInOut::curve, 0.0, 0.0},
-                      CurveCase{"backInOutMiddle", &eng::EaseBackInOut::curve, 0.5, 0.5},
-                      CurveCase{"backInOutEnd", &eng::EaseBackInOut::curve, 1.0, 1.0},
-                      CurveCase{"bounceOutStart", &eng::EaseBounceOut::curve, 0.0, 0.0},
-                      CurveCase{"bounceOutEnd", &eng::EaseBounceOut::curve, 1.0, 1.0}),
+    ::testing::Values(
+        CurveCase{"backInOutStart", &eng::EaseBackInOut::curve, 0.0, 0.0},
+        CurveCase{"backInOutMiddle", &eng::EaseBackInOut::curve, 0.5, 0.5},
+        CurveCase{"backInOutEnd", &eng::EaseBackInOut::curve, 1.0, 1.0},
+        CurveCase{"backInOutQuarter", &eng::EaseBackInOut::curve, 0.25, kBackQuarter, 1e-12},
+        CurveCase{"backInOutThreeQuarters", &eng::EaseBackInOut::curve, 0.75, 1 - kBackQuarter,
+                  1e-12},
+        CurveCase{"bounceOutStart", &eng::EaseBounceOut::curve, 0.0, 0.0},
+        CurveCase{"bounceOutEnd", &eng::EaseBounceOut::curve, 1.0, 1.0},
+        CurveCase{"bounceOutQuarter", &eng::EaseBounceOut::curve, 0.25, 121.0 / 16 / 16, 1e-12},
+        CurveCase{"bounceOutHalf", &eng::EaseBounceOut::curve, 0.5, 0.75 + 1.0 / 64, 1e-12},
+        CurveCase{"bounceOutThreeQuarters", &eng::EaseBounceOut::curve, 0.75, 0.9375 + 9.0 / 256,
+                  1e-12},
+        CurveCase{"bounceOutLastBounce", &eng::EaseBounceOut::curve, 0.95, 0.984375 + 1.0 / 6400,
+                  1e-12}),
     ByWhat());
 
 TEST(EasingCurve, BackInOutDipsBelowTheStartAndOvershootsTheEnd) {

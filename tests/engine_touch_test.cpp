@@ -117,9 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"front began", "layer began", "layer ended"}}),
     ByWhat());
 
+// Pauses do not add up: one resume wakes a node paused twice.
 TEST_F(TouchTest, PausingANodesListenersLeavesItsChildrenListening) {
     listening(*layer, "child");
     auto& dispatcher = engine().director().eventDispatcher();
+    dispatcher.pauseEventListenersForTarget(layer);
     dispatcher.pauseEventListenersForTarget(layer);
     engine().tap({10, 10});
     EXPECT_EQ(names(engine().events), (std::vector<std::string>{"child began", "child ended"}));

@@ -8,6 +8,7 @@
 
 #include "engine/glview.hpp"
 #include "engine/platform.hpp"
+#include "game/common/board.hpp"
 #include "game/common/game_state.hpp"
 #include "support/game_fixture.hpp"
 
@@ -33,6 +34,15 @@ protected:
         platformLog.clear();
     }
     eng::Vec2 at(std::string_view picture, size_t nth = 0) { return node(picture, nth).position(); }
+    // A node's place in the drawing order, from the bottom.
+    size_t drawn(const eng::Node& wanted) const {
+        size_t count = 0, place = 0;
+        scene()->visitInDrawOrder([&](const eng::Node& each) {
+            if (&each == &wanted) place = count;
+            ++count;
+        });
+        return place;
+    }
 };
 
 TEST_F(FrontEnd, LaunchAsksForItsContextMusicAdAndTitleInOrder) {
@@ -65,8 +75,8 @@ TEST_F(FrontEnd, LaunchWithSoundOffPausesInsteadOfPlaying) {
               (Lines{"openURL \"" CASEBOOK_TEST_AD_UNIT_ID "\"", "effects pause", "music pause"}));
 }
 
+// On any frame, to and from their design points.
 TEST_F(FrontEnd, TitleSlidesEveryPieceIntoPlace) {
-    launch();
     struct Arrival {
         const char* picture;
         double seconds;
@@ -76,17 +86,23 @@ TEST_F(FrontEnd, TitleSlidesEveryPieceIntoPlace) {
                                 {"ch_3.png", 1.5, {1300, 259}, {853, 259}},
                                 {"Main_PLAY.png", 2.0, {512, -100}, {512, 100}},
                                 {"ch_2.png", 3.0, {494, -300}, {494, 277}}};
-    for (const auto& a : arrivals)
-        EXPECT_EQ(at(a.picture), a.from) << a.picture;
-    double now = 0;
-    for (const auto& a : arrivals) {
-        step(a.seconds - now);
-        now = a.seconds;
-        EXPECT_EQ(at(a.picture), a.to) << a.picture;
-        EXPECT_EQ(node(a.picture).numberOfRunningActions(), 0u) << a.picture;
+    for (const eng::Size frame : {eng::Size{1024, 768}, eng::Size{1920, 1080}}) {
+        SCOPED_TRACE(frame.width);
+        launch(frame);
+        auto board = [](eng::Vec2 p) { return casebook::designPoint(p.x, p.y); };
+        for (const auto& a : arrivals)
+            EXPECT_EQ(at(a.picture), board(a.from)) << a.picture;
+        double now = 0;
+        for (const auto& a : arrivals) {
+            step(a.seconds - now);
+            now = a.seconds;
+            EXPECT_EQ(at(a.picture), board(a.to)) << a.picture;
+            EXPECT_EQ(node(a.picture).numberOfRunningActions(), 0u) << a.picture;
+        }
+        // The title pulses for as long as the scene lives.
+        EXPECT_EQ(node("tittle.png").numberOfRunningActions(), 1u);
+        stop();
     }
-    // The title pulses for as long as the scene lives.
-    EXPECT_EQ(node("tittle.png").numberOfRunningActions(), 1u);
 }
 
 TEST_F(FrontEnd, PlayAnswersWhereItStandsWhileRising) {
@@ -119,14 +135,18 @@ TEST_F(FrontEnd, LevelSelectOpensExactlyTheCasesWhoseKeyHoldsItsValue) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.open.size());
         openLevelSelect(row.keys);
+        // Each lock is drawn over its thumbnail, and shows while its case is locked.
         for (int k = 2; k <= 10; ++k) {
-            EXPECT_EQ(node("lock.png", static_cast<size_t>(k - 2)).opacity(),
-                      row.open.count(k) ? 0 : 255)
+            const eng::Node& lock = node("lock.png", static_cast<size_t>(k - 2));
+            EXPECT_EQ(lock.opacity(), row.open.count(k) ? 0 : 255) << "case " << k;
+            EXPECT_GT(drawn(lock), drawn(node("Level_" + std::to_string(k) + ".png")))
                 << "case " << k;
         }
-        // Page through every case and tap its thumbnail: a locked one does nothing at all.
+        // Page to every case and tap its thumbnail: a locked one does nothing at all, an open
+        // one opens its case, after which a new level select pages on to the next.
+        int onShow = 1;
         for (int k = 1; k <= 10; ++k) {
-            if (k > 1) {
+            for (; onShow < k; ++onShow) {
                 tapPicture("next.png");
                 step(0.5);
             }
@@ -141,7 +161,11 @@ TEST_F(FrontEnd, LevelSelectOpensExactlyTheCasesWhoseKeyHoldsItsValue) {
                             [](const auto& l) { return l.rfind("log", 0) != 0; }) ||
                 !platformLog.empty() || sceneName() != "LevelScene";
             EXPECT_EQ(answered, row.open.count(k) == 1) << "case " << k;
-            if (sceneName() != "LevelScene") break;
+            if (sceneName() == "LevelScene") continue;
+            EXPECT_EQ(sceneName(), "LevelScene" + std::to_string(k));
+            stop();
+            openLevelSelect(row.keys);
+            onShow = 1;
         }
         stop();
     }

@@ -14,6 +14,7 @@
 
 #include "engine/director.hpp"
 #include "engine/sprite.hpp"
+#include "game/common/board.hpp"
 #include "game/common/case_layout.hpp"
 #include "game/puzzle/PuzzleScene.hpp"
 #include "support/engine_fixture.hpp"
@@ -230,21 +231,30 @@ struct ToleranceCase {
     float dx;
     float dy;
     bool snaps;
+    eng::Size frame = {1024, 768};
 };
 
 class PuzzleSnapTolerance : public PuzzleRules,
-                            public ::testing::WithParamInterface<ToleranceCase> {};
+                            public ::testing::WithParamInterface<ToleranceCase> {
+protected:
+    eng::Size frameSize() const override { return GetParam().frame; }
+};
 
-// Piece 4's target is (850, 150); the markers are 40 units square.
+// Piece 4's target is (850, 150); the markers are 40 design units square on any frame, the drag
+// marker stretched with the board as the targets are.
 TEST_P(PuzzleSnapTolerance, IsTheMarkersSize) {
     build(pickRow());
-    const eng::Vec2 finger{850 + GetParam().dx, 150 + GetParam().dy};
-    send({down(150, 150), move(finger.x, finger.y)});
-    EXPECT_EQ(piece(4).position(), (GetParam().snaps ? eng::Vec2{850, 150} : finger));
+    const eng::Vec2 start = casebook::designPoint(kStart4.x, kStart4.y);
+    const eng::Vec2 target = casebook::designPoint(850, 150);
+    const eng::Vec2 finger = casebook::designPoint(850 + GetParam().dx, 150 + GetParam().dy);
+    send({down(start.x, start.y), move(finger.x, finger.y)});
+    EXPECT_EQ(piece(4).position(), (GetParam().snaps ? target : finger));
     EXPECT_EQ(traced("effect \"Button Tap.wav\""), GetParam().snaps ? 1u : 0u);
     send(up(finger.x, finger.y));
-    EXPECT_EQ(piece(4).position(), (GetParam().snaps ? eng::Vec2{850, 150} : kStart4));
+    EXPECT_EQ(piece(4).position(), (GetParam().snaps ? target : start));
 }
+
+const eng::Size kWide{1920, 1080};
 
 INSTANTIATE_TEST_SUITE_P(Offsets, PuzzleSnapTolerance,
                          ::testing::Values(ToleranceCase{"on_target", 0, 0, true},
@@ -253,7 +263,10 @@ INSTANTIATE_TEST_SUITE_P(Offsets, PuzzleSnapTolerance,
                                            ToleranceCase{"edge_below", 0, -40, true},
                                            ToleranceCase{"past_below", 0, -41, false},
                                            ToleranceCase{"corner", -40, 40, true},
-                                           ToleranceCase{"past_corner", 40, 41, false}),
+                                           ToleranceCase{"past_corner", 40, 41, false},
+                                           ToleranceCase{"wide_edge_left", -40, 0, true, kWide},
+                                           ToleranceCase{"wide_past_left", -40.5f, 0, false, kWide},
+                                           ToleranceCase{"wide_corner", 40, -40, true, kWide}),
                          enginetest::ByWhat{});
 
 struct CompletionCase {
