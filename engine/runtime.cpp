@@ -53,19 +53,19 @@ bool Runtime::launchWith(Application* application, std::unique_ptr<GLView> hostV
     return true;
 }
 
-void Runtime::touch(int id, TouchPhase phase, Vec2 framePixel) {
+void Runtime::touch(int id, TouchPhase phase, Vec2 windowPixel) {
     switch (phase) {
         case TouchPhase::Began:
-            director_->touchBegan(id, framePixel);
+            director_->touchBegan(id, windowPixel);
             break;
         case TouchPhase::Moved:
-            director_->touchMoved(id, framePixel);
+            director_->touchMoved(id, windowPixel);
             break;
         case TouchPhase::Ended:
-            director_->touchEnded(id, framePixel);
+            director_->touchEnded(id, windowPixel);
             break;
         case TouchPhase::Cancelled:
-            director_->touchCancelled(id, framePixel);
+            director_->touchCancelled(id, windowPixel);
             break;
     }
 }

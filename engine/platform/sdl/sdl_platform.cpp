@@ -236,7 +236,7 @@ void SdlPlatform::handle(const SDL_Event& event, Runtime& runtime) {
                     return;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (GLView* view = runtime.director().getOpenGLView())
-                        view->setFrameSize(drawableSize());
+                        view->setWindowSize(drawableSize());
                     return;
                 default:
                     return;
