@@ -38,6 +38,7 @@ int play(const PlaySettings& settings, std::ostream& errors, const FrameObserver
         if (runtime.director().isAnimating()) {
             renderer.draw(runtime.director());
             platform.swapBuffers();
+            platform.waitForNextFrame();
             if (afterFrame && !afterFrame(now())) break;
         } else {
             // Nothing moves in the background: no need to spin.

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string_view>
+#include <thread>
 
 #include "engine/director.hpp"
 #include "engine/log.hpp"
@@ -134,6 +136,7 @@ bool SdlPlatform::makeContext() {
     const bool inMemory =
         driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
     pacedBySwap_ = SDL_GL_SetSwapInterval(1) == 0 && !inMemory;
+    pacer_ = FramePacer(refreshRate(), pacedBySwap_);
     finish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     keepLoadedLibraries();
     return true;
@@ -173,6 +176,26 @@ void SdlPlatform::swapBuffers() {
     SDL_GL_SwapWindow(window_);
     // One frame in flight at most.
     if (!pacedBySwap_ && finish_) finish_();
+}
+
+void SdlPlatform::waitForNextFrame() {
+    if (!window_) return;
+    const bool pacing = pacer_.pacing();
+    const double wait = pacer_.waitAfterFrame(static_cast<double>(SDL_GetPerformanceCounter()) /
+                                              static_cast<double>(SDL_GetPerformanceFrequency()));
+    if (pacing != pacer_.pacing()) {
+        platformLog(LogPriority::Info, "window",
+                    "the swap does not wait for the display: frames paced to " +
+                        std::to_string(static_cast<int>(pacer_.hertz())) + " Hz");
+    }
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+double SdlPlatform::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 bool SdlPlatform::recreateContext() {
@@ -233,6 +256,9 @@ void SdlPlatform::handle(const SDL_Event& event, Runtime& runtime) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     setBackground(false, runtime);
+                    return;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    pacer_.setRate(refreshRate());
                     return;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (GLView* view = runtime.director().getOpenGLView())
