@@ -24,12 +24,37 @@ bool unset(const char* variable) {
     return !value || !*value;
 }
 
+// libwayland finds its display through a socket in XDG_RUNTIME_DIR, unless WAYLAND_DISPLAY is a
+// path or WAYLAND_SOCKET hands it one. Without any of them it cannot connect, and it says so on
+// standard error before SDL tries the next driver.
+bool waylandCannotConnect() {
+    auto path = [](const char* variable) {
+        const char* value = SDL_getenv(variable);
+        return value && value[0] == '/';
+    };
+    return unset("WAYLAND_SOCKET") && !path("WAYLAND_DISPLAY") && !path("XDG_RUNTIME_DIR");
+}
+
+// SDL's own order of video drivers, without Wayland.
+void skipWayland() {
+    std::string order;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view name = SDL_GetVideoDriver(i);
+        if (name == "wayland") continue;
+        if (!order.empty()) order += ',';
+        order += name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, order.c_str());
+}
+
 }  // namespace
 
 bool openVideo(std::string& why) {
     // Fingers are touches of their own, not a mouse as well.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A machine without a display hears it from us first, not from libwayland.
+    if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && waylandCannotConnect()) skipWayland();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = std::string("SDL cannot start its video: ") + SDL_GetError();
         return false;
