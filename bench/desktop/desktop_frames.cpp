@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     const fs::path folder = pattern;
     double started = -1, from = 0, to = 0, cpuFrom = 0, cpuTo = 0;
     long frames = -1;
-    const int status = casebook::desktop::play(
+    const int status = casebook::desktop_host::play(
         {CASEBOOK_ASSET_DIR, folder / "store", {1024, 768}}, std::cerr, [&](double now) {
             if (started < 0) started = now;
             if (frames < 0) {

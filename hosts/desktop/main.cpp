@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using casebook::desktop::kNoDisplay;
+using casebook::desktop_host::kNoDisplay;
 
 constexpr std::string_view kHelp =
     R"(usage: casebook [--assets DIR] [--frame WxH] [--store FILE] [--dt SECONDS]
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
     }
 
     if (!args.script) {
-        return casebook::desktop::play(
+        return casebook::desktop_host::play(
             {args.options.assets, args.options.store, args.options.frame}, std::cerr);
     }
     std::ifstream file;

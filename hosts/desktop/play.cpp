@@ -12,7 +12,7 @@
 #include "engine/runtime.hpp"
 #include "game/app/entry.hpp"
 
-namespace casebook::desktop {
+namespace casebook::desktop_host {
 
 int play(const PlaySettings& settings, std::ostream& errors, const FrameObserver& afterFrame) {
     auto made =
@@ -48,4 +48,4 @@ int play(const PlaySettings& settings, std::ostream& errors, const FrameObserver
     return 0;
 }
 
-}  // namespace casebook::desktop
+}  // namespace casebook::desktop_host

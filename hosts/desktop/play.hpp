@@ -8,7 +8,7 @@
 
 #include "engine/geometry.hpp"
 
-namespace casebook::desktop {
+namespace casebook::desktop_host {
 
 // play.sh falls back to the simulator on this one.
 inline constexpr int kNoDisplay = 3;
@@ -26,4 +26,4 @@ using FrameObserver = std::function<bool(double hostSeconds)>;
 // without a window 1, each with the reason written to `errors`.
 int play(const PlaySettings& settings, std::ostream& errors, const FrameObserver& afterFrame = {});
 
-}  // namespace casebook::desktop
+}  // namespace casebook::desktop_host
