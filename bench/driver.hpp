@@ -29,6 +29,8 @@ inline constexpr double kFadeSeconds = 0.5;
 // CPU time of the calling thread, for the shares of the budgets that the benchmarks report
 // beside their own times.
 double threadCpuSeconds();
+// CPU time of the whole process, every thread of it, user and system.
+double processCpuSeconds();
 
 // The text of tests/scripts/NAME, or nothing when it is not there.
 std::optional<std::string> readScript(std::string_view name);

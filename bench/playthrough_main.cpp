@@ -13,15 +13,6 @@
 
 namespace {
 
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // In MiB; Linux counts ru_maxrss in KiB.
 double peakResidentMiB() {
     rusage usage{};
@@ -44,10 +35,10 @@ int main(int argc, char** argv) {
     }
     eng::Micros simulated = 0;
     std::string error;
-    const double start = cpuSeconds();
+    const double start = casebook::bench::processCpuSeconds();
     const bool ok = casebook::bench::simulate(
         script, [&] { simulated = eng::Director::getInstance()->clock(); }, error);
-    const double cpu = cpuSeconds() - start;
+    const double cpu = casebook::bench::processCpuSeconds() - start;
     if (!ok) {
         std::fprintf(stderr, "casebook-playthrough: the play-through failed:\n%s", error.c_str());
         return 1;

@@ -61,7 +61,7 @@ void Director::runWithScene(std::unique_ptr<Scene> scene) {
         replaceScene(std::move(scene), 0.0f);
         return;
     }
-    startScene(std::move(scene));
+    startScene(std::move(scene), windowSize());
 }
 
 void Director::replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds) {
@@ -70,9 +70,12 @@ void Director::replaceScene(std::unique_ptr<Scene> scene, float fadeSeconds) {
     // stack.
     pending_ = std::move(scene);
     pendingFade_ = std::max<Micros>(toMicros(fadeSeconds), 0);
+    // It was built in this callback, for the window as it is now.
+    pendingFrame_ = windowSize();
 }
 
-void Director::startScene(std::unique_ptr<Scene> scene) {
+void Director::startScene(std::unique_ptr<Scene> scene, Size frame) {
+    if (view_) view_->setSceneFrame(frame);
     running_ = std::move(scene);
     running_->start();
     if (sceneStarted_) sceneStarted_(*running_);
@@ -81,7 +84,7 @@ void Director::startScene(std::unique_ptr<Scene> scene) {
 void Director::startPendingScene() {
     if (!pending_ || isInTransition()) return;
     if (!running_) {
-        startScene(std::move(pending_));
+        startScene(std::move(pending_), pendingFrame_);
         return;
     }
     // The outgoing scene's timers and listeners stop here, so nothing it had pending can pause
@@ -92,8 +95,8 @@ void Director::startPendingScene() {
     events_.setEnabled(false);
     // A new scene never starts frozen by a dialog of the one it replaces.
     paused_ = false;
-    transition_ = {std::move(running_), clock(), pendingFade_};
-    startScene(std::move(pending_));
+    transition_ = {std::move(running_), clock(), pendingFade_, view_ ? view_->frameSize() : Size{}};
+    startScene(std::move(pending_), pendingFrame_);
     if (transition_.duration == 0) finishTransition();
 }
 
@@ -108,6 +111,11 @@ const Scene* Director::sceneOnScreen() const {
         return transition_.outgoing.get();
     }
     return running_.get();
+}
+
+Size Director::frameOnScreen() const {
+    if (isInTransition() && sceneOnScreen() == transition_.outgoing.get()) return transition_.frame;
+    return view_ ? view_->frameSize() : Size{};
 }
 
 float Director::fadeDarkness() const {
@@ -172,13 +180,13 @@ void Director::mainLoop(double seconds) {
     retired_.clear();
 }
 
-Touch Director::makeTouch(int id, Vec2 framePixel) const {
-    return Touch(id, view_ ? view_->frameToView(framePixel) : framePixel);
+Touch Director::makeTouch(int id, Vec2 windowPixel) const {
+    return Touch(id, view_ ? view_->frameToView(view_->windowToFrame(windowPixel)) : windowPixel);
 }
 
-void Director::touch(int id, TouchPhase phase, Vec2 framePixel) {
-    if (phase == TouchPhase::Began && !running_) return;
-    Touch touch = makeTouch(id, framePixel);
+void Director::touch(int id, TouchPhase phase, Vec2 windowPixel) {
+    if (phase == TouchPhase::Began && (!running_ || (view_ && view_->onBar(windowPixel)))) return;
+    Touch touch = makeTouch(id, windowPixel);
     events_.dispatch(touch, phase, running_.get());
     startPendingScene();
 }

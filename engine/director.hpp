@@ -54,6 +54,10 @@ public:
     float fadeDarkness() const;
     // The scene a fade is replacing, until the fade ends; null otherwise.
     const Scene* outgoingScene() const { return transition_.outgoing.get(); }
+    // The frame that the scene on screen was laid out for. A scene starts with the window's size
+    // as its frame, the size it was built for (GLView::WindowLayout); one that a fade replaces
+    // keeps its own while it is on screen.
+    Size frameOnScreen() const;
 
     // Freezes timers, actions and particles; touches, menus and audio go on.
     void pause() { paused_ = true; }
@@ -77,9 +81,10 @@ public:
 
     // Host side.
     void mainLoop(double seconds);
-    // A touch at a point of the frame in pixels (y down); a scene change it asks for starts
-    // once it has been handled. One that begins with no scene running reaches no one.
-    void touch(int id, TouchPhase phase, Vec2 framePixel);
+    // A touch at a window pixel (y down), mapped onto the running scene's frame; a scene change
+    // it asks for starts once it has been handled. One that begins with no scene running, or on
+    // a bar beside the frame, reaches no one.
+    void touch(int id, TouchPhase phase, Vec2 windowPixel);
     // Called whenever a scene starts running.
     void setSceneStartObserver(std::function<void(const Scene&)> observer) {
         sceneStarted_ = std::move(observer);
@@ -95,13 +100,15 @@ private:
         std::unique_ptr<Scene> outgoing;
         Micros start = 0;
         Micros duration = 0;
+        Size frame;  // the outgoing scene's
     };
     void advanceGame(Micros until);
     void advanceTimed(Micros now);
     void startPendingScene();
-    void startScene(std::unique_ptr<Scene> scene);
+    void startScene(std::unique_ptr<Scene> scene, Size frame);
+    Size windowSize() const { return view_ ? view_->windowSize() : Size{}; }
     void finishTransition();
-    Touch makeTouch(int id, Vec2 framePixel) const;
+    Touch makeTouch(int id, Vec2 windowPixel) const;
 
     Platform& platform_;
     Scheduler scheduler_;
@@ -113,6 +120,7 @@ private:
     std::unique_ptr<Scene> running_;
     std::unique_ptr<Scene> pending_;
     Micros pendingFade_ = 0;
+    Size pendingFrame_;  // the window's size when the pending scene was asked for
     Transition transition_;
     std::vector<std::unique_ptr<Scene>> retired_;
     std::function<void(const Scene&)> sceneStarted_;

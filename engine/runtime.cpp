@@ -53,8 +53,8 @@ bool Runtime::launchWith(Application* application, std::unique_ptr<GLView> hostV
     return true;
 }
 
-void Runtime::touch(int id, TouchPhase phase, Vec2 framePixel) {
-    director_->touch(id, phase, framePixel);
+void Runtime::touch(int id, TouchPhase phase, Vec2 windowPixel) {
+    director_->touch(id, phase, windowPixel);
 }
 
 void Runtime::step(double seconds) {

@@ -46,8 +46,8 @@ public:
     // as the process).
     bool launch(Application& application, std::unique_ptr<GLView> hostView = nullptr);
 
-    // One touch of the host, at a point of the frame in pixels (y down).
-    void touch(int id, TouchPhase phase, Vec2 framePixel);
+    // One touch of the host, at a point of the window in pixels (y down).
+    void touch(int id, TouchPhase phase, Vec2 windowPixel);
     // One frame of `seconds`.
     void step(double seconds);
     // One frame at a reading of the host's real-time clock, in seconds; the step is the time

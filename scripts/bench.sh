@@ -15,6 +15,10 @@ for b in "$bench"/desktop/*bench*; do
 done
 # The desktop host's peak memory, scripted on the offscreen driver.
 if [ -x "$bench/desktop/casebook-desktop-memory" ]; then "$bench/desktop/casebook-desktop-memory"; fi
+# The desktop host's frames a second and CPU time on a display that does not pace them.
+if [ -x "$bench/desktop/casebook-desktop-frames" ] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$bench/desktop/casebook-desktop-frames"
+fi
 # The instructions of the frame against SDL_Renderer's, where valgrind is installed.
 if command -v valgrind >/dev/null && [ -x "$bench/desktop/casebook_desktop_reference_bench" ]; then
     bench/desktop/frame_instructions.sh build/default

@@ -224,6 +224,45 @@ TEST_F(EngineTest, TouchPointFollowsTheFramePixelsYDown) {
     EXPECT_EQ(layer->touches().seen[0].point, (eng::Vec2{10, 748}));
 }
 
+// The 1024x768 frame of a running scene in a window of another size: scaled uniformly to fit,
+// centred, in whole pixels; touches map through the same box, and outside it lie the bars.
+struct WindowCase {
+    const char* what;
+    eng::Size window;
+    eng::Rect box;
+};
+
+class FrameInWindow : public EngineTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(FrameInWindow, FitsUniformlyCentredAndMapsTouchesThroughTheSameBox) {
+    const WindowCase& c = GetParam();
+    eng::GLView& view = engine().view();
+    view.setWindowSize(c.window);
+    EXPECT_EQ(view.frameSize(), (eng::Size{1024, 768}));
+    EXPECT_EQ(engine().director().getVisibleSize(), (eng::Size{1024, 768}));
+    ASSERT_EQ(view.frameInWindow(), c.box);
+    EXPECT_EQ(view.windowToFrame(c.box.origin), (eng::Vec2{0, 0}));
+    EXPECT_EQ(view.windowToFrame({c.box.maxX(), c.box.maxY()}), (eng::Vec2{1024, 768}));
+    EXPECT_FALSE(view.onBar(c.box.center()));
+    const bool bars = c.box != eng::Rect{{0, 0}, c.window};
+    const eng::Vec2 middle = c.box.center();
+    for (const eng::Vec2 beside :
+         {eng::Vec2{c.box.minX() - 1, middle.y}, eng::Vec2{c.box.maxX() + 1, middle.y},
+          eng::Vec2{middle.x, c.box.minY() - 1}, eng::Vec2{middle.x, c.box.maxY() + 1}}) {
+        EXPECT_EQ(view.onBar(beside), bars) << beside.x << "," << beside.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, FrameInWindow,
+    ::testing::Values(WindowCase{"same", {1024, 768}, {{0, 0}, {1024, 768}}},
+                      WindowCase{"wider", {1920, 1080}, {{240, 0}, {1440, 1080}}},
+                      WindowCase{"muchWider", {2400, 500}, {{866, 0}, {667, 500}}},
+                      WindowCase{"taller", {300, 900}, {{0, 337}, {300, 225}}},
+                      WindowCase{"twiceAsLarge", {2048, 1536}, {{0, 0}, {2048, 1536}}},
+                      WindowCase{"tiny", {41, 30}, {{0, 0}, {40, 30}}}),
+    ByWhat());
+
 TEST_F(EngineTest, DrawOrderIsZThenArrivalAndReorderingComesToTheFront) {
     auto root = std::make_unique<eng::Node>();
     auto* a = root->addChild(eng::Sprite::create("a.png"), 1);

@@ -281,5 +281,40 @@ TEST_F(SceneChangeTest, ARequestOfTheIncomingSceneWaitsForTheFadeToEnd) {
     EXPECT_EQ(incomingLife.alive(), 0);
 }
 
+// Resized under a running scene, the window shows that scene's frame whole until the next scene,
+// which is built for the window and gets it as its frame when it starts.
+TEST_F(SceneChangeTest, AResizeKeepsTheRunningScenesFrameUntilTheNextScene) {
+    eng::GLView& view = engine().view();
+    view.setWindowSize({1920, 1080});
+    EXPECT_EQ(director().getVisibleSize(), (eng::Size{1024, 768}));
+    // Design (100, 200) is frame pixel (100, 568), drawn 1.40625 times as large right of a
+    // 240-pixel bar; a touch on the bar reaches nothing.
+    const eng::Vec2 drawnAt{240 + 100 * 1.40625f, 568 * 1.40625f};
+    for (const eng::Vec2 pixel : {drawnAt, eng::Vec2{100, 540}}) {
+        director().touch(1, eng::TouchPhase::Began, pixel);
+        director().touch(1, eng::TouchPhase::Ended, pixel);
+    }
+    ASSERT_EQ(outgoing->touches().phases(), (std::vector<std::string>{"began", "ended"}));
+    EXPECT_EQ(outgoing->touches().seen[0].point, (eng::Vec2{100, 200}));
+
+    BuiltScene next;
+    {
+        const eng::GLView::WindowLayout forTheWindow(&view);
+        next = engine().buildScene();
+    }
+    EXPECT_EQ(next.layer->contentSize(), (eng::Size{1366, 768}));
+    EXPECT_EQ(director().getVisibleSize(), (eng::Size{1024, 768}));
+    director().replaceScene(std::move(next.scene));
+    engine().step(0.1);
+    // The incoming scene runs in its frame while the outgoing one fades out in its own.
+    EXPECT_EQ(director().sceneOnScreen(), outgoing->parent());
+    EXPECT_EQ(director().frameOnScreen(), (eng::Size{1024, 768}));
+    EXPECT_EQ(director().getVisibleSize(), (eng::Size{1366, 768}));
+    engine().step(0.2);
+    EXPECT_EQ(director().sceneOnScreen(), next.layer->parent());
+    EXPECT_EQ(director().frameOnScreen(), (eng::Size{1920, 1080}));
+    EXPECT_EQ(view.frameInWindow(), (eng::Rect{{0, 0}, {1920, 1080}}));
+}
+
 }  // namespace
 }  // namespace enginetest

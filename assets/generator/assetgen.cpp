@@ -83,6 +83,12 @@ constexpr std::array<ParticleKey, 23> kParticleKeys = {{
 
 constexpr int kMaxPictureSide = 8192;
 
+enum class PictureStyle {
+    Named,  // filled, with the name on it
+    Frame,  // see-through inside, the name on a tab
+    Plain,  // filled, without a name
+};
+
 struct Entry {
     Kind kind = Kind::Picture;
     std::string name;
@@ -90,7 +96,7 @@ struct Entry {
     // Pictures.
     int width = 0;
     int height = 0;
-    bool frame = false;
+    PictureStyle style = PictureStyle::Named;
     // Particle files: the texture and one value per key of kParticleKeys.
     std::string texture;
     std::vector<double> particleValues;
@@ -239,7 +245,9 @@ std::optional<Entry> parseEntry(const std::vector<Token>& tokens, int line, Diag
     switch (*kind) {
         case Kind::Picture: {
             if (auto bad = checkName(tokens[1], {".png"})) return fail(*bad);
-            if (args != 2 && args != 3) return fail("picture: expected \"NAME.png\" W H [frame]");
+            if (args != 2 && args != 3) {
+                return fail("picture: expected \"NAME.png\" W H [frame|plain]");
+            }
             const auto width = parseSide(tokens[2].text);
             const auto height = parseSide(tokens[3].text);
             if (tokens[2].quoted || tokens[3].quoted || !width || !height) {
@@ -250,11 +258,12 @@ std::optional<Entry> parseEntry(const std::vector<Token>& tokens, int line, Diag
             entry.width = *width;
             entry.height = *height;
             if (args == 3) {
-                if (tokens[4].quoted || tokens[4].text != "frame") {
-                    return fail("picture \"" + entry.name + "\": unknown style \"" +
-                                tokens[4].text + "\" (the only style is frame)");
+                const std::string& style = tokens[4].text;
+                if (tokens[4].quoted || (style != "frame" && style != "plain")) {
+                    return fail("picture \"" + entry.name + "\": unknown style \"" + style +
+                                "\" (the styles are frame and plain)");
                 }
-                entry.frame = true;
+                entry.style = style == "frame" ? PictureStyle::Frame : PictureStyle::Plain;
             }
             break;
         }
@@ -582,7 +591,7 @@ Canvas drawPicture(const Entry& entry) {
     const int w = entry.width, h = entry.height;
     const bool tiny = std::min(w, h) < kTinySide;
 
-    if (entry.frame) {
+    if (entry.style == PictureStyle::Frame) {
         // See-through overlay: a thick ring, and the name on a tab at the bottom left.
         canvas.border(kFrameRing, fill);
         canvas.border(kBorder, edge);
@@ -600,7 +609,7 @@ Canvas drawPicture(const Entry& entry) {
 
     canvas.fill(0, 0, w, h, fill);
     canvas.border(kBorder, edge);
-    if (tiny) return canvas;
+    if (tiny || entry.style == PictureStyle::Plain) return canvas;
     if (w >= 320 && h >= 240) {
         // Backgrounds and panels carry their name along the top-left edge, where the pictures
         // laid over them rarely reach: on one line where it fits, else wrapped in a corner.

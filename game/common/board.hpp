@@ -52,10 +52,11 @@ std::unique_ptr<LayerT> createLayer(Args&&... args) {
     return layer;
 }
 
-// A new scene holding a new layer of the class as its only child; nothing when the layer
-// cannot be made.
+// A new scene holding a new layer of the class as its only child, laid out for the window; nothing
+// when the layer cannot be made.
 template <class LayerT, class... Args>
 std::unique_ptr<eng::Scene> createSceneWith(Args&&... args) {
+    const eng::GLView::WindowLayout forTheWindow(eng::Director::getInstance()->getOpenGLView());
     auto layer = createLayer<LayerT>(std::forward<Args>(args)...);
     if (!layer) return nullptr;
     auto scene = std::make_unique<eng::Scene>();

@@ -18,6 +18,7 @@
 #include "engine/platform/sdl/sdl_platform.hpp"
 #include "engine/runtime.hpp"
 #include "game/app/entry.hpp"
+#include "hosts/desktop/play.hpp"
 #include "tools/script/options.hpp"
 #include "tools/script/script_runner.hpp"
 
@@ -25,8 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// play.sh falls back to the simulator on this one.
-constexpr int kNoDisplay = 3;
+using casebook::desktop_host::kNoDisplay;
 
 constexpr std::string_view kHelp =
     R"(usage: casebook [--assets DIR] [--frame WxH] [--store FILE] [--dt SECONDS]
@@ -178,39 +178,6 @@ int runScript(const Arguments& args, std::istream& script) {
     return simulator.run(script);
 }
 
-// Play: real time, real input, until the window is closed.
-int play(const Arguments& args) {
-    auto made = std::make_unique<eng::sdl::SdlPlatform>(args.options.assets, args.options.store,
-                                                        args.options.frame);
-    eng::sdl::SdlPlatform& platform = *made;
-    std::string why;
-    if (!platform.openDisplay(why)) {
-        std::cerr << "casebook: " << why << '\n';
-        return kNoDisplay;
-    }
-    eng::Runtime runtime(std::move(made));
-    runtime.launch(casebook::createApplication);
-    if (!platform.hasWindow()) {
-        std::cerr << "casebook: " << platform.windowError() << '\n';
-        return 1;
-    }
-    // Made after the runtime, so its GL objects go while the window's context still exists.
-    eng::gles2::Renderer renderer(platform.assets());
-    const auto frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    auto now = [&] { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
-    while (platform.pumpEvents(runtime)) {
-        runtime.stepAt(now());
-        if (runtime.director().isAnimating()) {
-            renderer.draw(runtime.director());
-            platform.swapBuffers();
-        } else {
-            // Nothing moves in the background: no need to spin.
-            SDL_Delay(50);
-        }
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,7 +219,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (!args.script) return play(args);
+    if (!args.script) {
+        return casebook::desktop_host::play(
+            {args.options.assets, args.options.store, args.options.frame}, std::cerr);
+    }
     std::ifstream file;
     std::istream* script = casebook::script::openScript("casebook", *args.script, file);
     if (!script) return casebook::script::kUsageError;

@@ -162,7 +162,7 @@ TEST(DesktopHost, WithoutADisplayItNamesTheSimulator) {
     const testsupport::ScratchDir scratch;
     const fs::path out = scratch.path() / "out.txt";
     const std::string command =
-        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '") +
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER '") +
         CASEBOOK_DESKTOP_PATH + "' --store '" + (scratch.path() / "store").string() + "' >'" +
         out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
@@ -171,6 +171,8 @@ TEST(DesktopHost, WithoutADisplayItNamesTheSimulator) {
     std::ifstream in(out);
     const std::string text(std::istreambuf_iterator<char>(in), {});
     EXPECT_NE(text.find("casebook-sim"), std::string::npos) << text;
+    // Its own words come first, before any of the display libraries it tried.
+    EXPECT_EQ(text.rfind("casebook: ", 0), 0u) << text;
 }
 
 struct HostRun {

@@ -166,7 +166,7 @@ void surfaceCreated(jint width, jint height) {
         const Size size{static_cast<float>(width), static_cast<float>(height)};
         if (!h.runtime) return launch(h, size);
         h.platform->setSurfaceSize(size);
-        h.runtime->director().getOpenGLView()->setFrameSize(size);
+        h.runtime->director().getOpenGLView()->setWindowSize(size);
     });
 }
 

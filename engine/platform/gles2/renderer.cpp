@@ -374,7 +374,8 @@ void Renderer::narrowByBand(const Item& item, int& below, int& above) const {
     // An upright rectangle across the frame's whole width, drawn unblended, writes every pixel
     // of the rows it covers: what was drawn there before cannot show.
     const Vertex* v = item.corners;
-    if (item.blend || v[0].x != v[3].x || v[1].x != v[2].x || v[0].y != v[1].y ||
+    // Rows of a scaled frame are not the window's, which the scissor counts in.
+    if (scaled_ || item.blend || v[0].x != v[3].x || v[1].x != v[2].x || v[0].y != v[1].y ||
         v[2].y != v[3].y) {
         return;
     }
@@ -497,14 +498,20 @@ void Renderer::draw(const Director& director) {
     drawCalls_ = 0;
     quads_ = 0;
     const GLView* view = director.getOpenGLView();
-    if (!view || !(view->frameSize().width > 0) || !(view->frameSize().height > 0)) return;
-    frame_ = view->frameSize();
-    pointsToPixels_ = view->scale();
+    if (!view) return;
+    // The scene on screen fills the frame it was laid out for, fitted into the window.
+    frame_ = director.frameOnScreen();
+    const Rect box = view->frameInWindow(frame_);
+    if (box.empty()) return;
+    window_ = view->windowSize();
+    scaled_ = frame_ != window_;
+    pointsToPixels_ = view->scaleFor(frame_);
     if (!contextCurrent()) return;
     if (!live_ && !makeContextObjects()) return;
     sweepPictures(director);
 
-    glViewport(0, 0, static_cast<GLsizei>(frame_.width), static_cast<GLsizei>(frame_.height));
+    glViewport(static_cast<GLint>(box.minX()), static_cast<GLint>(window_.height - box.maxY()),
+               static_cast<GLsizei>(box.size.width), static_cast<GLsizei>(box.size.height));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -639,8 +646,8 @@ void Renderer::drawParticles(const ParticleSystem& system, const Affine& world) 
 
 Image Renderer::readFrame() const {
     Image image;
-    image.width = static_cast<int>(frame_.width);
-    image.height = static_cast<int>(frame_.height);
+    image.width = static_cast<int>(window_.width);
+    image.height = static_cast<int>(window_.height);
     if (!live_ || image.width <= 0 || image.height <= 0) return {};
     image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -52,9 +52,10 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws one frame into the default framebuffer, sized to the director's view.
+    // Draws one frame into the default framebuffer: the frame of the scene on screen, fitted
+    // into the view's window with black bars beside it where their shapes differ.
     void draw(const Director& director);
-    // The pixels of the frame last drawn, rows from the top; call before the buffers are swapped.
+    // The window's pixels as last drawn, rows from the top; call before the buffers are swapped.
     Image readFrame() const;
 
     // The context went away with every object in it: the names are forgotten, not deleted, and
@@ -162,6 +163,8 @@ private:
     bool scissoring_ = false;  // GL_SCISSOR_TEST as last set
     bool blending_ = false;    // GL_BLEND as last set
     Size frame_;
+    Size window_;
+    bool scaled_ = false;  // the frame is drawn at another size than its own
     float pointsToPixels_ = 1.0f;
     uint64_t frameNumber_ = 0;
     size_t decoded_ = 0;

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string_view>
+#include <thread>
 
 #include "engine/director.hpp"
 #include "engine/log.hpp"
@@ -22,12 +24,37 @@ bool unset(const char* variable) {
     return !value || !*value;
 }
 
+// libwayland finds its display through a socket in XDG_RUNTIME_DIR, unless WAYLAND_DISPLAY is a
+// path or WAYLAND_SOCKET hands it one. Without any of them it cannot connect, and it says so on
+// standard error before SDL tries the next driver.
+bool waylandCannotConnect() {
+    auto path = [](const char* variable) {
+        const char* value = SDL_getenv(variable);
+        return value && value[0] == '/';
+    };
+    return unset("WAYLAND_SOCKET") && !path("WAYLAND_DISPLAY") && !path("XDG_RUNTIME_DIR");
+}
+
+// SDL's own order of video drivers, without Wayland.
+void skipWayland() {
+    std::string order;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view name = SDL_GetVideoDriver(i);
+        if (name == "wayland") continue;
+        if (!order.empty()) order += ',';
+        order += name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, order.c_str());
+}
+
 }  // namespace
 
 bool openVideo(std::string& why) {
     // Fingers are touches of their own, not a mouse as well.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // A machine without a display hears it from us first, not from libwayland.
+    if (!SDL_GetHint(SDL_HINT_VIDEODRIVER) && waylandCannotConnect()) skipWayland();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = std::string("SDL cannot start its video: ") + SDL_GetError();
         return false;
@@ -134,6 +161,7 @@ bool SdlPlatform::makeContext() {
     const bool inMemory =
         driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
     pacedBySwap_ = SDL_GL_SetSwapInterval(1) == 0 && !inMemory;
+    pacer_ = FramePacer(refreshRate(), pacedBySwap_);
     finish_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     keepLoadedLibraries();
     return true;
@@ -173,6 +201,26 @@ void SdlPlatform::swapBuffers() {
     SDL_GL_SwapWindow(window_);
     // One frame in flight at most.
     if (!pacedBySwap_ && finish_) finish_();
+}
+
+void SdlPlatform::waitForNextFrame() {
+    if (!window_) return;
+    const bool pacing = pacer_.pacing();
+    const double wait = pacer_.waitAfterFrame(static_cast<double>(SDL_GetPerformanceCounter()) /
+                                              static_cast<double>(SDL_GetPerformanceFrequency()));
+    if (pacing != pacer_.pacing()) {
+        platformLog(LogPriority::Info, "window",
+                    "the swap does not wait for the display: frames paced to " +
+                        std::to_string(static_cast<int>(pacer_.hertz())) + " Hz");
+    }
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+double SdlPlatform::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
 }
 
 bool SdlPlatform::recreateContext() {
@@ -234,9 +282,12 @@ void SdlPlatform::handle(const SDL_Event& event, Runtime& runtime) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     setBackground(false, runtime);
                     return;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    pacer_.setRate(refreshRate());
+                    return;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (GLView* view = runtime.director().getOpenGLView())
-                        view->setFrameSize(drawableSize());
+                        view->setWindowSize(drawableSize());
                     return;
                 default:
                     return;

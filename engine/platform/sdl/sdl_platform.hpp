@@ -8,6 +8,7 @@
 
 #include "engine/platform.hpp"
 #include "engine/platform/media/text.hpp"
+#include "engine/platform/sdl/frame_pacer.hpp"
 #include "engine/platform/sdl/sdl_audio.hpp"
 
 struct SDL_Window;
@@ -56,14 +57,17 @@ public:
     // Shows the frame drawn. Paced by the display's refresh where the swap waits for it (vsync);
     // elsewhere it waits until the GL has finished the frame, so frames never pile up.
     void swapBuffers();
+    // After a frame shown in real time: where the swap does not wait for the display, sleeps
+    // until the next frame is due at the display's refresh rate (60 Hz where it is not known).
+    void waitForNextFrame();
     // Throws the GL context away and makes a new one, as a device does across the background;
     // every GL object is gone afterwards. False when no new context could be made.
     bool recreateContext();
 
     // Hands the pending window events to the runtime: the left mouse button is touch 0, each
     // finger a touch of its own from 1 up; minimising or losing the focus is the background,
-    // restoring or regaining it the foreground; a new size refits the view. False once the
-    // window is closed.
+    // restoring or regaining it the foreground; a new size is the view's window size. False once
+    // the window is closed.
     bool pumpEvents(Runtime& runtime);
     // Drops pending input, keeping only the close request; false once the window is closed.
     bool drainEvents();
@@ -72,6 +76,7 @@ private:
     class Store;
     class Host;
     bool makeContext();
+    double refreshRate() const;
     void handle(const SDL_Event& event, Runtime& runtime);
     Vec2 toPixels(float windowX, float windowY) const;
     void setBackground(bool background, Runtime& runtime);
@@ -86,6 +91,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool pacedBySwap_ = false;
+    FramePacer pacer_{0, false};
     void (*finish_)() = nullptr;  // glFinish of the context's GL
     std::string windowError_;
     bool mouseDown_ = false;
