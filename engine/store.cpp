@@ -166,9 +166,9 @@ int moveAside(const fs::path& file, fs::path& aside) {
     }
 }
 
-// The lock every write of a store takes, an flock on "<file>.lock": a file that is made once and
-// never replaced. The store file itself cannot carry the lock, since each write renames a new
-// file over it: a process waiting on the old file's lock would get it once the old file is gone
+// The lock every write of a store takes, an advisory lock on "<file>.lock": a file that is made
+// once and never replaced. The store file itself cannot carry the lock, since each write renames a
+// new file over it: a process waiting on the old file's lock would get it once the old file is gone
 // and go on to replace a file it never read. It is tried, not waited on: the game's one thread
 // takes it, and a process that holds it may be stopped or hung.
 class StoreLock {
