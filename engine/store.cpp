@@ -1,11 +1,5 @@
 #include "engine/store.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -14,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/file_access.hpp"
 #include "engine/log.hpp"
 
 namespace eng {
@@ -67,34 +62,22 @@ fs::path folderOf(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
+std::string typeOf(files::FileType type) {
+    switch (type) {
+        case files::FileType::Folder:
+            return "a folder";
+        case files::FileType::Fifo:
+            return "a FIFO";
+        case files::FileType::CharacterDevice:
+            return "a character device";
+        case files::FileType::BlockDevice:
+            return "a block device";
+        case files::FileType::Socket:
+            return "a socket";
+        case files::FileType::Regular:
+        case files::FileType::Unknown:
+            break;
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now so that the error of a deferred write is seen; returns 0 or an errno value.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-std::string typeOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
     return "of an unknown type";
 }
 
@@ -105,63 +88,44 @@ enum class FileRead { Absent, Read, Folder, Unusable };
 FileRead readRegularFile(const fs::path& path, size_t limit, std::string& out,
                          std::string& problem) {
     // Opening a FIFO must not wait for a writer: the type is checked once it is open.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.valid()) {
+    files::OpenFile file;
+    if (const int error = file.openToRead(path); error != 0) {
         // ENOTDIR: a part of the folder path is a regular file, so there is no store file either.
-        if (errno == ENOENT || errno == ENOTDIR) return FileRead::Absent;
-        problem = "cannot open it: " + errnoText(errno);
+        if (error == ENOENT || error == ENOTDIR) return FileRead::Absent;
+        problem = "cannot open it: " + errnoText(error);
         return FileRead::Unusable;
     }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        problem = "cannot read its type: " + errnoText(errno);
+    files::FileType type = files::FileType::Unknown;
+    uintmax_t size = 0;
+    if (const int error = file.typeAndSize(type, size); error != 0) {
+        problem = "cannot read its type: " + errnoText(error);
         return FileRead::Unusable;
     }
-    if (S_ISDIR(info.st_mode)) return FileRead::Folder;
-    if (!S_ISREG(info.st_mode)) {
-        problem = "not a regular file but " + typeOf(info.st_mode);
+    if (type == files::FileType::Folder) return FileRead::Folder;
+    if (type != files::FileType::Regular) {
+        problem = "not a regular file but " + typeOf(type);
         return FileRead::Unusable;
     }
     const std::string tooLarge = "larger than " + std::to_string(limit) + " bytes";
-    if (static_cast<uintmax_t>(info.st_size) > limit) {
+    if (size > limit) {
         problem = tooLarge;
         return FileRead::Unusable;
     }
     // The size said is not trusted: a file may grow, and some report none.
     char buffer[4096];
     for (;;) {
-        const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            problem = "cannot read it: " + errnoText(errno);
+        size_t count = 0;
+        if (const int error = file.read(buffer, sizeof buffer, count); error != 0) {
+            problem = "cannot read it: " + errnoText(error);
             return FileRead::Unusable;
         }
         if (count == 0) return FileRead::Read;
-        out.append(buffer, static_cast<size_t>(count));
+        out.append(buffer, count);
         if (out.size() > limit) {
             problem = tooLarge;
             return FileRead::Unusable;
         }
     }
-}
-
-int writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t count = ::write(fd, data.data(), data.size());
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data.remove_prefix(static_cast<size_t>(count));
-    }
-    return 0;
-}
-
-int syncFolder(const fs::path& folder) {
-    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid()) return errno;
-    if (::fsync(fd.get()) != 0) return errno;
-    return fd.close();
 }
 
 // Makes the folder and each parent it lacks, top down; each level made is synced into its
@@ -177,13 +141,13 @@ bool makeFolders(const fs::path& folder, std::string& failure) {
         at = up;
     }
     for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
-        if (::mkdir(level->c_str(), 0777) != 0) {
+        if (const int error = files::makeFolder(*level); error != 0) {
             // Another process may have made it just now.
-            if (errno == EEXIST) continue;
-            failure = "cannot create folder " + quoted(*level) + ": " + errnoText(errno);
+            if (error == EEXIST) continue;
+            failure = "cannot create folder " + quoted(*level) + ": " + errnoText(error);
             return false;
         }
-        if (const int error = syncFolder(folderOf(*level)); error != 0) {
+        if (const int error = files::syncFolder(folderOf(*level)); error != 0) {
             failure = "cannot sync folder " + quoted(folderOf(*level)) + " after creating " +
                       quoted(*level) + " in it: " + errnoText(error);
             return false;
@@ -192,68 +156,35 @@ bool makeFolders(const fs::path& folder, std::string& failure) {
     return true;
 }
 
-// Renames without ever replacing what `to` names; 0 or an errno value (EEXIST when it is taken).
-int renameNoReplace(const fs::path& from, const fs::path& to) {
-    // Android's system call filter before version 11 may not know the call and kill the process.
-#if defined(SYS_renameat2) && (!defined(__ANDROID__) || __ANDROID_API__ >= 30)
-    constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE
-    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), kNoReplace) == 0) {
-        return 0;
-    }
-    // EINVAL: a file system that cannot; ENOSYS: a kernel that cannot.
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-#endif
-    // Checked, then renamed: only a process that ignores the store's lock can come between.
-    struct stat info {};
-    if (::lstat(to.c_str(), &info) == 0) return EEXIST;
-    if (errno != ENOENT) return errno;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 // Moves the file to the first of <file>.corrupt, <file>.corrupt.1, ... that names nothing;
 // returns 0 or the errno value of the failure, `aside` being the name last tried.
 int moveAside(const fs::path& file, fs::path& aside) {
     const fs::path base = withSuffix(file, ".corrupt");
     for (unsigned long long n = 0;; ++n) {
         aside = n == 0 ? base : withSuffix(base, "." + std::to_string(n));
-        if (const int error = renameNoReplace(file, aside); error != EEXIST) return error;
+        if (const int error = files::renameNoReplace(file, aside); error != EEXIST) return error;
     }
 }
 
-// The lock every write of a store takes, an flock on "<file>.lock": a file that is made once and
-// never replaced. The store file itself cannot carry the lock, since each write renames a new
-// file over it: a process waiting on the old file's lock would get it once the old file is gone
+// The lock every write of a store takes, an advisory lock on "<file>.lock": a file that is made
+// once and never replaced. The store file itself cannot carry the lock, since each write renames a
+// new file over it: a process waiting on the old file's lock would get it once the old file is gone
 // and go on to replace a file it never read. It is tried, not waited on: the game's one thread
 // takes it, and a process that holds it may be stopped or hung.
 class StoreLock {
 public:
-    StoreLock() = default;
-    // Closing the file lets the lock go.
-    ~StoreLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
-
     // 0; EWOULDBLOCK when another process held the lock all through `wait`; or the errno value
     // of the failure.
     int acquire(const fs::path& lockFile, std::chrono::milliseconds wait) {
-        // flock needs no write access: a lock file of another user's, say, locks read-only.
-        // Neither open waits for a FIFO's other end.
-        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (fd_ < 0) {
-            const int error = errno;
-            fd_ = ::open(lockFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd_ < 0) return error;
-        }
+        // A lock file of another user's, say, locks read-only.
+        if (const int error = file_.openToLock(lockFile); error != 0) return error;
         using Clock = std::chrono::steady_clock;
         // Often: a holder that writes again at once lets go only for a moment.
         constexpr std::chrono::milliseconds kRetry{1};
         const Clock::time_point deadline = Clock::now() + wait;
         for (;;) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return 0;
-            if (errno == EINTR) continue;
-            if (errno != EWOULDBLOCK) return errno;
+            const int error = file_.tryLock();
+            if (error != EWOULDBLOCK) return error;
             const Clock::time_point now = Clock::now();
             if (now >= deadline) return EWOULDBLOCK;
             std::this_thread::sleep_for(std::min<Clock::duration>(kRetry, deadline - now));
@@ -261,7 +192,8 @@ public:
     }
 
 private:
-    int fd_ = -1;
+    // Closed with the lock, which lets the lock go.
+    files::OpenFile file_;
 };
 
 fs::path lockFileOf(const fs::path& file) {
@@ -510,25 +442,25 @@ FileStore::Saved FileStore::write(const StoreValues& values, std::string& failur
     }
     const fs::path folder = folderOf(file_);
     const fs::path temporary = withSuffix(file_, ".tmp");
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!fd.valid()) {
-        failure = "cannot create " + quoted(temporary) + ": " + errnoText(errno);
+    files::OpenFile out;
+    if (const int error = out.create(temporary); error != 0) {
+        failure = "cannot create " + quoted(temporary) + ": " + errnoText(error);
         return Saved::No;
     }
-    int error = writeAll(fd.get(), text);
-    if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
-    if (const int closeError = fd.close(); error == 0) error = closeError;
+    int error = out.writeAll(text);
+    if (error == 0) error = out.sync();
+    if (const int closeError = out.close(); error == 0) error = closeError;
     if (error != 0) {
         failure = "cannot write " + quoted(temporary) + ": " + errnoText(error);
-        ::unlink(temporary.c_str());
+        files::removeFile(temporary);
         return Saved::No;
     }
-    if (::rename(temporary.c_str(), file_.c_str()) != 0) {
-        failure = "cannot rename " + quoted(temporary) + " over it: " + errnoText(errno);
-        ::unlink(temporary.c_str());
+    if (const int renameError = files::rename(temporary, file_); renameError != 0) {
+        failure = "cannot rename " + quoted(temporary) + " over it: " + errnoText(renameError);
+        files::removeFile(temporary);
         return Saved::No;
     }
-    if (const int syncError = syncFolder(folder); syncError != 0) {
+    if (const int syncError = files::syncFolder(folder); syncError != 0) {
         failure = "the file is replaced but syncing folder " + quoted(folder) +
                   " failed: " + errnoText(syncError);
         return Saved::No;

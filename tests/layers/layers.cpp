@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -101,6 +103,88 @@ std::string quotedBreach(const Layer& from, const std::optional<Layer>& to,
     return {};
 }
 
+// The one file of the core with the operating system's headers: the store's file access.
+constexpr std::string_view kCoreFileAccess = "engine/file_access.cpp";
+
+// The headers of the C++ standard library and of the C standard library, in both spellings.
+bool isStandardHeader(std::string_view header) {
+    static constexpr std::string_view headers[] = {
+        "algorithm", "any", "array", "atomic", "barrier", "bit", "bitset", "charconv", "chrono",
+        "codecvt", "compare", "complex", "concepts", "condition_variable", "coroutine", "deque",
+        "exception", "execution", "expected", "filesystem", "flat_map", "flat_set", "format",
+        "forward_list", "fstream", "functional", "future", "generator", "initializer_list",
+        "iomanip", "ios", "iosfwd", "iostream", "istream", "iterator", "latch", "limits", "list",
+        "locale", "map", "mdspan", "memory", "memory_resource", "mutex", "new", "numbers",
+        "numeric", "optional", "ostream", "print", "queue", "random", "ranges", "ratio", "regex",
+        "scoped_allocator", "semaphore", "set", "shared_mutex", "source_location", "span",
+        "spanstream", "sstream", "stack", "stacktrace", "stdexcept", "stdfloat", "stop_token",
+        "streambuf", "string", "string_view", "strstream", "syncstream", "system_error", "thread",
+        "tuple", "type_traits", "typeindex", "typeinfo", "unordered_map", "unordered_set",
+        "utility", "valarray", "variant", "vector", "version",
+        // The C library, as C++ names it
+        "cassert", "ccomplex", "cctype", "cerrno", "cfenv", "cfloat", "cinttypes", "ciso646",
+        "climits", "clocale", "cmath", "csetjmp", "csignal", "cstdalign", "cstdarg", "cstdbool",
+        "cstddef", "cstdint", "cstdio", "cstdlib", "cstring", "ctgmath", "ctime", "cuchar",
+        "cwchar", "cwctype",
+        // and as C does
+        "assert.h", "complex.h", "ctype.h", "errno.h", "fenv.h", "float.h", "inttypes.h",
+        "iso646.h", "limits.h", "locale.h", "math.h", "setjmp.h", "signal.h", "stdalign.h",
+        "stdarg.h", "stdatomic.h", "stdbool.h", "stddef.h", "stdint.h", "stdio.h", "stdlib.h",
+        "stdnoreturn.h", "string.h", "tgmath.h", "threads.h", "time.h", "uchar.h", "wchar.h",
+        "wctype.h"};
+    return std::ranges::find(headers, header) != std::end(headers);
+}
+
+// The headers of POSIX beyond the C library's, and the system's own under sys/
+// (<sys/syscall.h>), as the C libraries of Linux and Android have them.
+bool isPosixHeader(std::string_view header) {
+    static constexpr std::string_view folders[] = {"sys/", "arpa/", "net/", "netinet/"};
+    static constexpr std::string_view headers[] = {
+        "aio.h",    "cpio.h",   "dirent.h",  "dlfcn.h",     "fcntl.h",    "fmtmsg.h",  "fnmatch.h",
+        "ftw.h",    "glob.h",   "grp.h",     "iconv.h",     "langinfo.h", "libgen.h",  "monetary.h",
+        "mqueue.h", "ndbm.h",   "netdb.h",   "nl_types.h",  "poll.h",     "pthread.h", "pwd.h",
+        "regex.h",  "sched.h",  "search.h",  "semaphore.h", "spawn.h",    "strings.h", "stropts.h",
+        "syslog.h", "tar.h",    "termios.h", "trace.h",     "ulimit.h",   "unistd.h",  "utime.h",
+        "utmpx.h",  "wordexp.h"};
+    const auto under = [&](std::string_view folder) { return header.starts_with(folder); };
+    return std::ranges::any_of(folders, under) ||
+           std::ranges::find(headers, header) != std::end(headers);
+}
+
+// Whether `name` is a macro that tells one operating system from another.
+bool isPlatformMacro(std::string_view name) {
+    static constexpr std::string_view names[] = {"linux",          "unix",        "__APPLE__",
+                                                 "__MACH__",       "__CYGWIN__",  "__MINGW32__",
+                                                 "__FreeBSD__",    "__NetBSD__",  "__OpenBSD__",
+                                                 "__EMSCRIPTEN__", "__Fuchsia__", "__gnu_linux__"};
+    static constexpr std::string_view prefixes[] = {"__ANDROID", "__linux", "__unix",
+                                                    "_WIN32",    "_WIN64",  "_POSIX_"};
+    const auto starts = [&](std::string_view prefix) { return name.starts_with(prefix); };
+    return std::ranges::find(names, name) != std::end(names) ||
+           std::ranges::any_of(prefixes, starts);
+}
+
+// The first platform macro that a conditional directive's condition names, if any.
+std::optional<std::string> platformMacroIn(std::string_view condition) {
+    condition = condition.substr(0, std::min(condition.find("//"), condition.find("/*")));
+    const auto word = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+    };
+    for (size_t at = 0; at < condition.size();) {
+        if (!word(condition[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < condition.size() && word(condition[end]))
+            ++end;
+        const std::string_view name = condition.substr(at, end - at);
+        if (isPlatformMacro(name)) return std::string(name);
+        at = end;
+    }
+    return std::nullopt;
+}
+
 // The platform a system header belongs to, if any.
 std::optional<std::string_view> platformOf(std::string_view header) {
     struct Family {
@@ -123,6 +207,7 @@ std::optional<std::string_view> platformOf(std::string_view header) {
     for (const Family& family : families) {
         if (header.starts_with(family.prefix)) return family.platform;
     }
+    if (isPosixHeader(header)) return "POSIX";
     return std::nullopt;
 }
 
@@ -130,8 +215,11 @@ std::optional<std::string_view> platformOf(std::string_view header) {
 bool mayUsePlatform(const Layer& from, std::string_view path, std::string_view platform) {
     switch (from.kind) {
         case Kind::Core:
+            if (platform == "POSIX") return path == kCoreFileAccess;
             return platform == "tinyxml2" && path.ends_with(".cpp");
         case Kind::Backend:
+            // Every backend stands on the same system.
+            if (platform == "POSIX") return true;
             if (from.name == "sdl") return platform == "SDL";
             if (from.name == "gles2") return platform == "GL";
             if (from.name == "media") return platform == "libpng" || platform == "FreeType";
@@ -141,6 +229,7 @@ bool mayUsePlatform(const Layer& from, std::string_view path, std::string_view p
         case Kind::Tool:
             return false;
         case Kind::Host:
+            if (platform == "POSIX") return true;
             if (platform == "GL" || platform == "EGL") return false;
             if (platform == "JNI") return from.name == "android";
             if (platform == "SDL") return from.name == "desktop";
@@ -149,32 +238,56 @@ bool mayUsePlatform(const Layer& from, std::string_view path, std::string_view p
     return false;
 }
 
-struct Include {
-    std::string target;
-    bool angle = false;
+// A preprocessor line: its keyword ("include", "if", ...) and the rest, with the lines it is
+// continued on.
+struct Directive {
+    std::string keyword;
+    std::string rest;
     size_t line = 0;
 };
 
-std::vector<Include> includesOf(const fs::path& file) {
-    std::vector<Include> found;
+std::vector<Directive> directivesOf(const fs::path& file) {
+    std::vector<Directive> found;
     std::ifstream in(file);
     std::string text;
     for (size_t number = 1; std::getline(in, text); ++number) {
+        const size_t first = number;
+        for (std::string next; !text.empty() && text.back() == '\\' && std::getline(in, next);
+             ++number) {
+            text.pop_back();
+            text += next;
+        }
         std::string_view line = text;
         const size_t start = line.find_first_not_of(" \t");
         if (start == std::string_view::npos || line[start] != '#') continue;
         line.remove_prefix(start + 1);
         line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
-        if (!line.starts_with("include")) continue;
-        line.remove_prefix(7);
-        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
-        if (line.empty() || (line[0] != '"' && line[0] != '<')) continue;
-        const char close = line[0] == '"' ? '"' : '>';
-        const size_t end = line.find(close, 1);
-        if (end == std::string_view::npos) continue;
-        found.push_back({std::string(line.substr(1, end - 1)), close == '>', number});
+        const size_t keywordEnd = std::min(line.find_first_of(" \t<\"("), line.size());
+        std::string_view rest = line.substr(keywordEnd);
+        rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+        found.push_back({std::string(line.substr(0, keywordEnd)), std::string(rest), first});
     }
     return found;
+}
+
+bool isConditional(std::string_view keyword) {
+    return keyword == "if" || keyword == "ifdef" || keyword == "ifndef" || keyword == "elif" ||
+           keyword == "elifdef" || keyword == "elifndef";
+}
+
+struct Include {
+    std::string target;
+    bool angle = false;
+};
+
+std::optional<Include> includeOf(const Directive& directive) {
+    if (directive.keyword != "include") return std::nullopt;
+    const std::string_view rest = directive.rest;
+    if (rest.empty() || (rest[0] != '"' && rest[0] != '<')) return std::nullopt;
+    const char close = rest[0] == '"' ? '"' : '>';
+    const size_t end = rest.find(close, 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    return Include{std::string(rest.substr(1, end - 1)), close == '>'};
 }
 
 // A cycle among the game's folders, as "a -> b -> a", or nothing.
@@ -233,19 +346,33 @@ std::vector<std::string> check(const fs::path& root) {
         const std::optional<Layer> from = layerOf(path);
         if (!from) continue;
         if (from->kind == Kind::Game) gameUses[from->name];
-        for (const Include& include : includesOf(file)) {
-            const std::string where = path + ":" + std::to_string(include.line) + ": ";
-            if (include.angle) {
-                const auto platform = platformOf(include.target);
+        for (const Directive& directive : directivesOf(file)) {
+            const std::string where = path + ":" + std::to_string(directive.line) + ": ";
+            // The core tells no platform from another but where it makes the system's calls.
+            if (from->kind == Kind::Core && path != kCoreFileAccess &&
+                isConditional(directive.keyword)) {
+                if (const auto macro = platformMacroIn(directive.rest)) {
+                    breaches.push_back(where + describe(*from) + " branches on " + *macro +
+                                       " (a platform's macro)");
+                }
+            }
+            const std::optional<Include> include = includeOf(directive);
+            if (!include) continue;
+            if (include->angle) {
+                const auto platform = platformOf(include->target);
                 if (platform && !mayUsePlatform(*from, path, *platform)) {
-                    breaches.push_back(where + describe(*from) + " includes <" + include.target +
+                    breaches.push_back(where + describe(*from) + " includes <" + include->target +
                                        "> (" + std::string(*platform) + ")");
+                } else if (!platform && from->kind == Kind::Core &&
+                           !isStandardHeader(include->target)) {
+                    breaches.push_back(where + describe(*from) + " includes <" + include->target +
+                                       "> (not of the C or C++ standard library)");
                 }
                 continue;
             }
-            const std::optional<Layer> to = layerOf(include.target);
-            if (const std::string why = quotedBreach(*from, to, include.target); !why.empty()) {
-                breaches.push_back(where + describe(*from) + " includes \"" + include.target +
+            const std::optional<Layer> to = layerOf(include->target);
+            if (const std::string why = quotedBreach(*from, to, include->target); !why.empty()) {
+                breaches.push_back(where + describe(*from) + " includes \"" + include->target +
                                    "\" (" + why + ")");
             }
             if (from->kind == Kind::Game && to && to->kind == Kind::Game &&
