@@ -83,8 +83,10 @@ public final class CasebookNative {
      * {@code getY(i)}), and {@code id} is the pointer's id ({@code getPointerId(i)}): any int,
      * the same from the touch's began to its ended or cancelled, different for touches down at
      * once, and free to come back for a later touch. Queued, and handed to the game in order at
-     * the next {@link #nativeRender}; a flood of moves between two frames is bounded, and each
-     * touch's last point is kept. Ignored before the launch.
+     * the next {@link #nativeRender}. At most 256 events wait: moves of a touch in a row keep only
+     * the last point, a began that finds no room (or whose id is still down) is dropped with the
+     * rest of its touch, and a touch that was handed on as begun is always handed on as ended.
+     * Ignored before the launch.
      */
     public static native void nativeTouchBegan(int id, float x, float y);
 
