@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Planted{"AllowedWays",
                 {{"engine/director.cpp", "#include \"engine/node.hpp\"\n#include <vector>\n"},
+                 {"engine/render/a.cpp", "#include \"engine/node.hpp\"\n"},
+                 {"engine/platform/gles2/a.cpp", "#include \"engine/render/a.hpp\"\n"},
                  {"engine/particles.cpp", "#include <tinyxml2.h>\n"},
                  {"engine/platform/sdl/a.cpp",
                   "#include <SDL.h>\n#include \"engine/platform/media/text.hpp\"\n"},
@@ -70,6 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
         Planted{"CoreIncludesABackend",
                 {{"engine/director.cpp", "#include \"engine/platform/sdl/sdl_platform.hpp\"\n"}},
                 "engine/director.cpp:1: the engine core includes"},
+        Planted{"DrawListsUseGl",
+                {{"engine/render/a.cpp", "#include <GLES2/gl2.h>\n"}},
+                "the engine core includes <GLES2/gl2.h> (GL)"},
         Planted{"CoreDemangles", {{"engine/node.cpp", "  #  include <cxxabi.h>\n"}}, "<cxxabi.h>"},
         Planted{"ParticleReaderInAHeader",
                 {{"engine/particles.hpp", "#include <tinyxml2.h>\n"}},

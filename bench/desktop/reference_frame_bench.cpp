@@ -1,7 +1,7 @@
 // Case 1's busiest frame drawn by the project's GLES2 renderer and, in the same run, on the same
 // quads with the same textures, by SDL2's own SDL_Renderer (its opengles2 driver), at 1024x768
 // through SDL's offscreen video driver (Mesa's software GL). SDL_Renderer is handed every quad
-// that the renderer is asked for, those that it skips included. A frame is drawn into the back
+// of the frame's draw list, those that the renderer skips included. A frame is drawn into the back
 // buffer and finished (glFinish); nothing is swapped.
 //
 //   casebook_desktop_reference_bench [Google Benchmark options]
@@ -31,7 +31,7 @@
 #include "engine/platform/media/image.hpp"
 #include "engine/platform/media/text.hpp"
 #include "engine/platform/sdl/sdl_platform.hpp"
-#include "engine/sprite.hpp"
+#include "engine/render/draw_list.hpp"
 #include "game/app/entry.hpp"
 #include "tools/script/script_runner.hpp"
 
@@ -48,16 +48,16 @@ double processCpuMs() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// The same frame, drawn by SDL_Renderer: one texture per picture or label text, one geometry
-// call per run of quads that share a texture, every texture blended as SDL blends a picture
-// with an alpha channel.
-class ReferenceFrame {
+// The same frame, drawn by SDL_Renderer from the same draw list, built with textures of its
+// own: one texture per picture or label text, one geometry call per run of quads that share a
+// texture, every texture blended as SDL blends a picture with an alpha channel.
+class ReferenceFrame final : public eng::TextureCatalogue {
 public:
-    ReferenceFrame() = default;
+    explicit ReferenceFrame(eng::Assets& assets) : assets_(assets), text_(assets) {}
     ReferenceFrame(const ReferenceFrame&) = delete;
     ReferenceFrame& operator=(const ReferenceFrame&) = delete;
-    ~ReferenceFrame() {
-        for (const auto& [key, texture] : textures_)
+    ~ReferenceFrame() override {
+        for (SDL_Texture* texture : textures_)
             SDL_DestroyTexture(texture);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -79,27 +79,40 @@ public:
         return {};
     }
 
-    // Adds a quad of the frame, with the pixels of what it shows.
-    void add(const std::string& key, const eng::media::Image& pixels,
-             const Renderer::Vertex (&corners)[4]) {
-        SDL_Texture*& texture = textures_[key];
-        if (!texture) {
-            texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                        pixels.width, pixels.height);
-            SDL_UpdateTexture(texture, nullptr, pixels.rgba.data(), pixels.width * 4);
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    std::optional<Picture> picture(std::string_view name) override {
+        const auto id = texture("picture:" + std::string(name), [&] {
+            std::optional<eng::media::Image> image;
+            if (auto bytes = assets_.read(name)) image = eng::media::decodePng(*bytes);
+            return image;
+        });
+        if (!id) return std::nullopt;
+        return Picture{id, opaque_[id - 1]};
+    }
+
+    eng::TextureId text(const eng::TextRun& run) override {
+        return texture("text:" + std::string(run.font) + ":" + std::to_string(run.pixels) + ":" +
+                           std::string(run.text),
+                       [&] { return text_.render(run.font, run.pixels, run.text); });
+    }
+
+    // Takes every quad of the list, those that the renderer leaves out too.
+    void take(const eng::DrawList& list) {
+        runs_.clear();
+        for (const eng::DrawQuad& quad : list.quads) {
+            SDL_Texture* texture = textures_.at(quad.texture - 1);
+            if (runs_.empty() || runs_.back().texture != texture) {
+                runs_.push_back({texture, {}, {}});
+            }
+            Run& run = runs_.back();
+            const int first = static_cast<int>(run.vertices.size());
+            for (const eng::DrawVertex& v : quad.corners) {
+                run.vertices.push_back({{(v.x + 1) / 2 * kWidth, (1 - v.y) / 2 * kHeight},
+                                        {v.r, v.g, v.b, v.a},
+                                        {v.u, v.v}});
+            }
+            for (const int k : {0, 1, 2, 0, 2, 3})
+                run.indices.push_back(first + k);
         }
-        if (runs_.empty() || runs_.back().texture != texture) runs_.push_back({texture, {}, {}});
-        Run& run = runs_.back();
-        const int first = static_cast<int>(run.vertices.size());
-        for (const Renderer::Vertex& v : corners) {
-            run.vertices.push_back({{(v.x + 1) / 2 * kWidth, (1 - v.y) / 2 * kHeight},
-                                    {v.r, v.g, v.b, v.a},
-                                    {v.u, v.v}});
-        }
-        for (const int k : {0, 1, 2, 0, 2, 3})
-            run.indices.push_back(first + k);
     }
 
     void draw() {
@@ -127,6 +140,8 @@ public:
             count += run.vertices.size() / 4;
         return count;
     }
+    // What could not be drawn, if anything.
+    const std::string& missing() const { return missing_; }
 
 private:
     struct Run {
@@ -134,9 +149,40 @@ private:
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
     };
+
+    // The texture of `key`, made from the pixels `make` gives the first time; 0 when there are
+    // none.
+    template <class Make>
+    eng::TextureId texture(const std::string& key, const Make& make) {
+        auto found = ids_.find(key);
+        if (found == ids_.end()) {
+            eng::TextureId id = 0;
+            if (const std::optional<eng::media::Image> pixels = make()) {
+                SDL_Texture* texture =
+                    SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      pixels->width, pixels->height);
+                SDL_UpdateTexture(texture, nullptr, pixels->rgba.data(), pixels->width * 4);
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+                textures_.push_back(texture);
+                opaque_.push_back(pixels->opaque);
+                id = static_cast<eng::TextureId>(textures_.size());
+            } else {
+                missing_ = key;
+            }
+            found = ids_.emplace(key, id).first;
+        }
+        return found->second;
+    }
+
+    eng::Assets& assets_;
+    eng::media::TextRasterizer text_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::map<std::string, SDL_Texture*> textures_;
+    std::map<std::string, eng::TextureId> ids_;
+    std::vector<SDL_Texture*> textures_;  // by id - 1
+    std::vector<bool> opaque_;
+    std::string missing_;
     std::vector<Run> runs_;
 };
 
@@ -147,7 +193,7 @@ struct Stage {
     Renderer* renderer = nullptr;
     SDL_Window* window = nullptr;  // the game's, with its context
     SDL_GLContext context = nullptr;
-    ReferenceFrame reference;
+    std::unique_ptr<ReferenceFrame> reference;
     size_t differingPixels = 0;
 };
 Stage* gStage = nullptr;
@@ -182,13 +228,13 @@ void frame(benchmark::State& state, bool reference) {
     Spent total;
     for (auto _ : state) {
         const Spent spent =
-            reference ? timed([] { gStage->reference.draw(); }) : timed(casebookFrame);
+            reference ? timed([] { gStage->reference->draw(); }) : timed(casebookFrame);
         state.SetIterationTime(spent.wallMs / 1000);
         total.wallMs += spent.wallMs;
         total.cpuMs += spent.cpuMs;
     }
     report(state, total);
-    state.counters["quads"] = static_cast<double>(gStage->reference.quads());
+    state.counters["quads"] = static_cast<double>(gStage->reference->quads());
     state.counters["differing_pixels"] = static_cast<double>(gStage->differingPixels);
 }
 
@@ -197,7 +243,7 @@ void ratio(benchmark::State& state) {
     Spent ours, theirs;
     for (auto _ : state) {
         const Spent a = timed(casebookFrame);
-        const Spent b = timed([] { gStage->reference.draw(); });
+        const Spent b = timed([] { gStage->reference->draw(); });
         state.SetIterationTime((a.wallMs + b.wallMs) / 1000);
         ours.wallMs += a.wallMs, ours.cpuMs += a.cpuMs;
         theirs.wallMs += b.wallMs, theirs.cpuMs += b.cpuMs;
@@ -215,61 +261,25 @@ extern "C" __attribute__((noinline)) void casebook_draw_frames_casebook(int fram
 }
 extern "C" __attribute__((noinline)) void casebook_draw_frames_reference(int frames) {
     for (int i = 0; i < frames; ++i)
-        gStage->reference.draw();
+        gStage->reference->draw();
 }
 
 namespace {
 
-// Records the frame's quads and gives each its pixels, as the renderer has them.
+// Draws the frame with the renderer and SDL_Renderer and compares their pixels.
 std::string prepare(Stage& stage, eng::Assets& assets) {
-    if (auto why = stage.reference.open(); !why.empty()) return why;
-    eng::media::TextRasterizer text(assets);
-    std::map<std::string, eng::media::Image> pixels;
-    struct Quad {
-        std::string key;
-        const eng::media::Image* pixels;
-        Renderer::Vertex corners[4];
-    };
-    std::vector<Quad> quads;
-    std::string missing;
-    stage.renderer->observeQuads([&](const Renderer::QuadSource& source,
-                                     const Renderer::Vertex(&corners)[4]) {
-        std::string key;
-        if (source.label) {
-            key = "text:" + source.label->font() + ":" + std::to_string(source.labelPixels) + ":" +
-                  source.label->string();
-        } else {
-            key = "picture:" + std::string(source.picture);
-        }
-        auto found = pixels.find(key);
-        if (found == pixels.end()) {
-            std::optional<eng::media::Image> image;
-            if (source.label) {
-                image =
-                    text.render(source.label->font(), source.labelPixels, source.label->string());
-            } else if (source.picture.empty()) {
-                image = eng::media::Image{1, 1, {255, 255, 255, 255}, true};
-            } else if (auto bytes = assets.read(source.picture)) {
-                image = eng::media::decodePng(*bytes);
-            }
-            if (!image) missing = key;
-            found = pixels.emplace(key, image.value_or(eng::media::Image{})).first;
-        }
-        if (found->second.width > 0) {
-            quads.push_back(
-                {key, &found->second, {corners[0], corners[1], corners[2], corners[3]}});
-        }
-    });
+    stage.reference = std::make_unique<ReferenceFrame>(assets);
+    if (auto why = stage.reference->open(); !why.empty()) return why;
     casebookFrame();
-    stage.renderer->observeQuads({});
     const eng::media::Image ours = stage.renderer->readFrame();
-    if (!missing.empty()) return "no pixels for " + missing;
     // SDL_Renderer makes its own context current: not inside the renderer's frame.
-    for (const Quad& quad : quads)
-        stage.reference.add(quad.key, *quad.pixels, quad.corners);
+    eng::DrawList list;
+    eng::buildDrawList(*stage.director, *stage.reference, list);
+    if (!stage.reference->missing().empty()) return "no pixels for " + stage.reference->missing();
+    stage.reference->take(list);
 
-    stage.reference.draw();
-    const eng::media::Image theirs = stage.reference.read();
+    stage.reference->draw();
+    const eng::media::Image theirs = stage.reference->read();
     SDL_GL_MakeCurrent(stage.window, stage.context);
     // readFrame's rows run from the top, as SDL's do.
     for (size_t i = 0; i + 3 < ours.rgba.size() && i + 3 < theirs.rgba.size(); i += 4) {
@@ -319,7 +329,7 @@ int main(int argc, char** argv) {
         gStage = &stage;
         if (auto why = prepare(stage, sdl->assets()); !why.empty()) return why;
         std::printf("case 1's busiest frame: %zu quads, %zu pixels differ between the two\n",
-                    stage.reference.quads(), stage.differingPixels);
+                    stage.reference->quads(), stage.differingPixels);
         if (instructionFrames > 0) {
             casebook_draw_frames_casebook(instructionFrames);
             casebook_draw_frames_reference(instructionFrames);
