@@ -216,33 +216,46 @@ TEST_F(DrawListTest, ParticlesGrowAndChangeColourOverTheirLife) {
     }
 }
 
-// The fade through black, 0.1 s into 0.5 s: a black quad over the whole frame at 40 % opacity,
-// drawn last; at its darkest it is opaque, and nothing under it is shown.
-TEST_F(DrawListTest, TheFadeIsABlackQuadOverTheFrame) {
+// The fade through black darkens the colour of every quad, leaving opacity, blending and what
+// bands hide as they are: 0.1 s into 0.5 s the light left is 60 %, 0.3 s in (the incoming scene)
+// 20 %. At the dark point nothing is drawn and every row is cleared.
+TEST_F(DrawListTest, TheFadeDarkensEveryQuadsColour) {
     eng::Scene& scene = show();
     add(scene, kPicture100x50, {100, 100});
+    auto* tinted = add(scene, kPicture40x40, {300, 300});
+    tinted->setColor({255, 0, 100});
+    tinted->setOpacity(128);
     auto next = std::make_unique<eng::Scene>();
     add(*next, kPicture200x100, {512, 384});
     engine().director().replaceScene(std::move(next));
-    engine().step(0.1);
 
-    const eng::DrawList& drawn = build();
-    ASSERT_EQ(drawn.quads.size(), 2u);
-    EXPECT_EQ(drawn.quads[0].texture, kOpaque100x50);
-    const eng::DrawQuad& fade = drawn.quads[1];
-    EXPECT_EQ(fade.texture, 0u);
-    EXPECT_TRUE(fade.blend);
-    EXPECT_EQ(colour(fade.corners[0]), (std::vector<uint8_t>{0, 0, 0, 102}));
-    const eng::Rect box = pixels(fade, drawn.frame);
-    EXPECT_EQ(box, (eng::Rect{{0, 0}, {1024, 768}}));
-
-    engine().step(0.15);  // the dark point
-    const eng::DrawList& dark = build();
-    ASSERT_EQ(dark.quads.size(), 2u);
-    EXPECT_EQ(dark.quads[0].texture, kOpaque200x100);
-    EXPECT_FALSE(dark.quads[0].shown);
-    EXPECT_FALSE(dark.quads[1].blend);
-    EXPECT_GE(dark.clearFrom, dark.clearTo);  // no row to clear
+    struct Moment {
+        double step;
+        std::vector<std::pair<eng::TextureId, std::vector<uint8_t>>> quads;
+    };
+    const Moment moments[] = {
+        {0.1, {{kOpaque100x50, {153, 153, 153, 255}}, {kSquare, {153, 0, 60, 128}}}},
+        {0.15, {}},
+        {0.05, {{kOpaque200x100, {51, 51, 51, 255}}}},
+    };
+    double at = 0;
+    for (const Moment& moment : moments) {
+        at += moment.step;
+        SCOPED_TRACE(std::to_string(at) + " s into the fade");
+        engine().step(moment.step);
+        const eng::DrawList& drawn = build();
+        ASSERT_EQ(drawn.quads.size(), moment.quads.size());
+        for (size_t i = 0; i < moment.quads.size(); ++i) {
+            const eng::DrawQuad& quad = drawn.quads[i];
+            EXPECT_EQ(quad.texture, moment.quads[i].first);
+            EXPECT_TRUE(quad.shown);
+            EXPECT_EQ(quad.blend, quad.texture == kSquare);
+            for (const eng::DrawVertex& v : quad.corners)
+                EXPECT_EQ(colour(v), moment.quads[i].second);
+        }
+        EXPECT_EQ(drawn.clearFrom, 0);
+        EXPECT_EQ(drawn.clearTo, 768);
+    }
 }
 
 }  // namespace

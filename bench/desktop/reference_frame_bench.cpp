@@ -1,18 +1,23 @@
-// Case 1's busiest frame drawn by the project's GLES2 renderer and, in the same run, on the same
-// quads with the same textures, by SDL2's own SDL_Renderer (its opengles2 driver), at 1024x768
-// through SDL's offscreen video driver (Mesa's software GL). SDL_Renderer is handed every quad
-// of the frame's draw list, those that the renderer skips included. A frame is drawn into the back
-// buffer and finished (glFinish); nothing is swapped.
+// Two frames of the game drawn by the project's GLES2 renderer and, in the same run, from the
+// same draw list with the same textures, by SDL2's own SDL_Renderer (its opengles2 driver), at
+// 1024x768 through SDL's offscreen video driver (Mesa's software GL): case 1's busiest frame, and
+// a frame of the fade into case 1, the costliest kind of frame. SDL_Renderer is handed every quad
+// of the list, those that the renderer skips included, and draws a fade as an SDL_Renderer
+// program does, a blended black rectangle over the frame. A frame is drawn into the back buffer
+// and finished (glFinish); nothing is swapped.
 //
 //   casebook_desktop_reference_bench [Google Benchmark options]
-//   casebook_desktop_reference_bench --frames N   draws N frames with each and nothing else, for
-//                                                 counting instructions (frame_instructions.sh)
+//   casebook_desktop_reference_bench --frames N   draws N frames of each with each and nothing
+//                                                 else, for counting instructions
+//                                                 (frame_instructions.sh)
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +26,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,8 +101,10 @@ public:
                        [&] { return text_.render(run.font, run.pixels, run.text); });
     }
 
-    // Takes every quad of the list, those that the renderer leaves out too.
-    void take(const eng::DrawList& list) {
+    // Takes every quad of the list, those that the renderer leaves out too, and the fade's
+    // darkness.
+    void take(const eng::DrawList& list, float darkness) {
+        fade_ = static_cast<uint8_t>(std::lround(std::clamp(darkness, 0.0f, 1.0f) * 255));
         runs_.clear();
         for (const eng::DrawQuad& quad : list.quads) {
             SDL_Texture* texture = textures_.at(quad.texture - 1);
@@ -122,6 +130,11 @@ public:
             SDL_RenderGeometry(renderer_, run.texture, run.vertices.data(),
                                static_cast<int>(run.vertices.size()), run.indices.data(),
                                static_cast<int>(run.indices.size()));
+        }
+        if (fade_ > 0) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, fade_);
+            SDL_RenderFillRect(renderer_, nullptr);
         }
         SDL_RenderFlush(renderer_);
         glFinish();  // in SDL_Renderer's context, current since its first call
@@ -184,10 +197,11 @@ private:
     std::vector<bool> opaque_;
     std::string missing_;
     std::vector<Run> runs_;
+    uint8_t fade_ = 0;
 };
 
-// Everything the benchmarks draw with, set up inside the simulator's session once case 1 is in
-// its busiest state.
+// Everything the benchmarks draw with, set up inside the simulator's session when the game is
+// at the frame to measure.
 struct Stage {
     eng::Director* director = nullptr;
     Renderer* renderer = nullptr;
@@ -202,6 +216,10 @@ void casebookFrame() {
     SDL_GL_MakeCurrent(gStage->window, gStage->context);
     gStage->renderer->draw(*gStage->director);
     glFinish();
+}
+
+void referenceFrame() {
+    gStage->reference->draw();
 }
 
 struct Spent {
@@ -227,8 +245,7 @@ void report(benchmark::State& state, const Spent& total) {
 void frame(benchmark::State& state, bool reference) {
     Spent total;
     for (auto _ : state) {
-        const Spent spent =
-            reference ? timed([] { gStage->reference->draw(); }) : timed(casebookFrame);
+        const Spent spent = timed(reference ? referenceFrame : casebookFrame);
         state.SetIterationTime(spent.wallMs / 1000);
         total.wallMs += spent.wallMs;
         total.cpuMs += spent.cpuMs;
@@ -243,7 +260,7 @@ void ratio(benchmark::State& state) {
     Spent ours, theirs;
     for (auto _ : state) {
         const Spent a = timed(casebookFrame);
-        const Spent b = timed([] { gStage->reference->draw(); });
+        const Spent b = timed(referenceFrame);
         state.SetIterationTime((a.wallMs + b.wallMs) / 1000);
         ours.wallMs += a.wallMs, ours.cpuMs += a.cpuMs;
         theirs.wallMs += b.wallMs, theirs.cpuMs += b.cpuMs;
@@ -252,16 +269,25 @@ void ratio(benchmark::State& state) {
     state.counters["wall_ratio"] = ours.wallMs / theirs.wallMs;
 }
 
+void drawFrames(void (*draw)(), int frames) {
+    for (int i = 0; i < frames; ++i)
+        draw();
+}
+
 }  // namespace
 
 // Kept apart, under names of their own, so that callgrind can count each.
-extern "C" __attribute__((noinline)) void casebook_draw_frames_casebook(int frames) {
-    for (int i = 0; i < frames; ++i)
-        casebookFrame();
+extern "C" __attribute__((noinline)) void casebook_draw_frames_busiest_casebook(int frames) {
+    drawFrames(casebookFrame, frames);
 }
-extern "C" __attribute__((noinline)) void casebook_draw_frames_reference(int frames) {
-    for (int i = 0; i < frames; ++i)
-        gStage->reference->draw();
+extern "C" __attribute__((noinline)) void casebook_draw_frames_busiest_reference(int frames) {
+    drawFrames(referenceFrame, frames);
+}
+extern "C" __attribute__((noinline)) void casebook_draw_frames_fade_casebook(int frames) {
+    drawFrames(casebookFrame, frames);
+}
+extern "C" __attribute__((noinline)) void casebook_draw_frames_fade_reference(int frames) {
+    drawFrames(referenceFrame, frames);
 }
 
 namespace {
@@ -272,11 +298,14 @@ std::string prepare(Stage& stage, eng::Assets& assets) {
     if (auto why = stage.reference->open(); !why.empty()) return why;
     casebookFrame();
     const eng::media::Image ours = stage.renderer->readFrame();
-    // SDL_Renderer makes its own context current: not inside the renderer's frame.
+    // SDL_Renderer makes its own context current: not inside the renderer's frame. It is handed
+    // the list without the fade, which it draws its own way.
+    const eng::Director& director = *stage.director;
     eng::DrawList list;
-    eng::buildDrawList(*stage.director, *stage.reference, list);
+    eng::buildDrawList(director.sceneOnScreen(), *director.getOpenGLView(), 0, *stage.reference,
+                       list);
     if (!stage.reference->missing().empty()) return "no pixels for " + stage.reference->missing();
-    stage.reference->take(list);
+    stage.reference->take(list, director.fadeDarkness());
 
     stage.reference->draw();
     const eng::media::Image theirs = stage.reference->read();
@@ -291,6 +320,26 @@ std::string prepare(Stage& stage, eng::Assets& assets) {
     return {};
 }
 
+struct Measured {
+    const char* name;         // of the benchmarks
+    const char* description;  // of the frame
+    void (*ours)(int frames);
+    void (*theirs)(int frames);
+};
+
+constexpr Measured kFade{"fade", "a frame of the fade into case 2's puzzle",
+                         casebook_draw_frames_fade_casebook, casebook_draw_frames_fade_reference};
+constexpr Measured kBusiest{"busiest", "case 1's busiest frame",
+                            casebook_draw_frames_busiest_casebook,
+                            casebook_draw_frames_busiest_reference};
+
+// The costliest frames of the game are the fades, a scene and the fade through black over it;
+// of them, counted by callgrind with the fade drawn as a full-frame black quad, the costliest is
+// the fade into case 2's puzzle once the puzzle is on screen (109 M instructions, the busiest
+// frame 42 M). 21 frames after the fade's start, at 0.6 darkness.
+constexpr int kPuzzleCase = 2;
+constexpr int kFadeFrames = 21;
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -303,6 +352,8 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // One reporter for both frames: the library's own default one lives for one run only.
+    benchmark::ConsoleReporter reporter;
 
     const fs::path store = fs::temp_directory_path() / "casebook-reference-bench.store";
     eng::sdl::SdlPlatform* sdl = nullptr;
@@ -318,9 +369,13 @@ int main(int argc, char** argv) {
         renderer = std::make_unique<Renderer>(made->assets());
         return std::unique_ptr<eng::Platform>(std::move(made));
     };
-    hooks.atEnd = [&](eng::Director& director) -> std::string {
+    // Measures the frame on screen: its benchmarks, or its instructions.
+    hooks.commands["measure"] = [&](const casebook::script::HostHooks::Words& words,
+                                    eng::Director& director) -> std::string {
         if (!failure.empty()) return failure;
         if (!sdl->hasWindow()) return sdl->windowError();
+        if (words.size() != 2) return "usage: measure busiest|fade";
+        const Measured& measured = words[1] == kFade.name ? kFade : kBusiest;
         Stage stage;
         stage.director = &director;
         stage.renderer = renderer.get();
@@ -328,30 +383,44 @@ int main(int argc, char** argv) {
         stage.context = SDL_GL_GetCurrentContext();
         gStage = &stage;
         if (auto why = prepare(stage, sdl->assets()); !why.empty()) return why;
-        std::printf("case 1's busiest frame: %zu quads, %zu pixels differ between the two\n",
-                    stage.reference->quads(), stage.differingPixels);
+        std::printf("%s: %zu quads, darkness %.3f, %zu pixels differ between the two\n",
+                    measured.description, stage.reference->quads(), director.fadeDarkness(),
+                    stage.differingPixels);
+        std::fflush(stdout);
         if (instructionFrames > 0) {
-            casebook_draw_frames_casebook(instructionFrames);
-            casebook_draw_frames_reference(instructionFrames);
+            measured.ours(instructionFrames);
+            measured.theirs(instructionFrames);
         } else {
-            benchmark::RegisterBenchmark("frame/casebook", frame, false)
+            const std::string name = measured.name;
+            benchmark::RegisterBenchmark((name + "/casebook").c_str(), frame, false)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark("frame/sdl_renderer", frame, true)
+            benchmark::RegisterBenchmark((name + "/sdl_renderer").c_str(), frame, true)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark("frame/casebook_over_sdl_renderer", ratio)
+            benchmark::RegisterBenchmark((name + "/casebook_over_sdl_renderer").c_str(), ratio)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RunSpecifiedBenchmarks();
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            benchmark::ClearRegisteredBenchmarks();
         }
         gStage = nullptr;
-        // The renderer's objects go in the game's context.
+        // SDL_Renderer's context goes with it; the game's is current again.
+        stage.reference.reset();
         SDL_GL_MakeCurrent(stage.window, stage.context);
         return {};
     };
     hooks.atShutdown = [&] { renderer.reset(); };
 
+    const std::string toFade = casebook::bench::toPuzzleFade(kPuzzleCase);
+    if (toFade.empty()) {
+        std::fprintf(stderr, "no case %d in the case table\n", kPuzzleCase);
+        return 1;
+    }
+    const std::string scripts[] = {
+        // 28 frames on, the sparkles have the most particles alive.
+        casebook::bench::caseOneMidSearch() + "frames 28\nmeasure busiest\n",
+        toFade + "frames " + std::to_string(kFadeFrames) + "\nmeasure fade\n"};
     casebook::script::Options options;
     options.assets = CASEBOOK_ASSET_DIR;
     options.store = store;
@@ -359,9 +428,14 @@ int main(int argc, char** argv) {
     std::ostringstream trace;
     casebook::script::ScriptRunner simulator(options, casebook::createApplication, trace, std::cerr,
                                              std::move(hooks));
-    // 28 frames on, the sparkles have the most particles alive.
-    std::istringstream script(casebook::bench::caseOneMidSearch() + "frames 28\n");
-    const int status = simulator.run(script);
+    int status = 0;
+    for (const std::string& script : scripts) {
+        std::error_code ignored;
+        fs::remove(store, ignored);
+        std::istringstream in(script);
+        status = simulator.run(in);
+        if (status != 0) break;
+    }
     benchmark::Shutdown();
     std::error_code ignored;
     fs::remove(store, ignored);

@@ -90,8 +90,8 @@ void applyBands(DrawList& list) {
 
 class Builder {
 public:
-    Builder(const GLView& view, TextureCatalogue& textures, DrawList& list)
-        : textures_(textures), list_(list), pointsToPixels_(view.scale()) {
+    Builder(const GLView& view, uint8_t brightness, TextureCatalogue& textures, DrawList& list)
+        : textures_(textures), list_(list), pointsToPixels_(view.scale()), brightness_(brightness) {
         list_.frame = view.frameSize();
     }
 
@@ -105,17 +105,6 @@ public:
         drawNode(node, world);
         for (; i < children.size(); ++i)
             visit(*children[i], world);
-    }
-
-    void fade(float darkness) {
-        const uint8_t alpha = channel(darkness);
-        DrawQuad& quad = list_.quads.emplace_back();
-        quad.texture = 0;
-        quad.blend = alpha < 255;
-        static constexpr float kCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (int i = 0; i < 4; ++i)
-            quad.corners[i] = {kCorners[i][0], kCorners[i][1], 0, 0, 0, 0, 0, alpha};
-        quad.shown = showable(quad.corners);
     }
 
 private:
@@ -214,11 +203,19 @@ private:
         finish(quad, texture, opaque);
     }
 
-    // An opaque picture at full opacity covers what is below it: blending would change nothing.
-    static void finish(DrawQuad& quad, TextureId texture, bool opaque) {
+    void finish(DrawQuad& quad, TextureId texture, bool opaque) const {
         quad.texture = texture;
+        // An opaque picture at full opacity covers what is below it: blending would change
+        // nothing.
         quad.blend = !(opaque && quad.corners[0].a == 255);
         quad.shown = showable(quad.corners);
+        if (brightness_ == 255) return;
+        // Over black, every quad darkened by the fade draws what the whole frame darkened would.
+        for (DrawVertex& v : quad.corners) {
+            v.r = times(v.r, brightness_);
+            v.g = times(v.g, brightness_);
+            v.b = times(v.b, brightness_);
+        }
     }
 
     Vec2 toClip(Vec2 world) const {
@@ -229,19 +226,26 @@ private:
     TextureCatalogue& textures_;
     DrawList& list_;
     float pointsToPixels_;
+    uint8_t brightness_;  // 255 less the fade's alpha: what each colour channel is scaled by
 };
 
 }  // namespace
 
 void buildDrawList(const Director& director, TextureCatalogue& textures, DrawList& list) {
+    if (const GLView* view = director.getOpenGLView()) {
+        buildDrawList(director.sceneOnScreen(), *view, director.fadeDarkness(), textures, list);
+    } else {
+        list = {};
+    }
+}
+
+void buildDrawList(const Scene* scene, const GLView& view, float darkness,
+                   TextureCatalogue& textures, DrawList& list) {
     list.quads.clear();
-    list.frame = {};
-    list.clearFrom = list.clearTo = 0;
-    const GLView* view = director.getOpenGLView();
-    if (!view) return;
-    Builder builder(*view, textures, list);
-    if (const Scene* scene = director.sceneOnScreen()) builder.visit(*scene, Affine{});
-    if (const float darkness = director.fadeDarkness(); darkness > 0.0f) builder.fade(darkness);
+    const uint8_t fade = channel(darkness);
+    Builder builder(view, static_cast<uint8_t>(255 - fade), textures, list);
+    // Wholly dark, the frame is black whatever the scene shows.
+    if (scene && fade < 255) builder.visit(*scene, Affine{});
     applyBands(list);
 }
 

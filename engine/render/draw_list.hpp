@@ -14,8 +14,7 @@ class Director;
 class GLView;
 class Scene;
 
-// A texture of the backend that draws the list; the list only carries it. 0 is none: plain
-// white.
+// A texture of the backend that draws the list; the list only carries it. 0 is none.
 using TextureId = uint32_t;
 
 // A corner of a quad: its place in clip space (-1 to 1, y up), its texture coordinates (v from
@@ -65,7 +64,8 @@ struct DrawQuad {
 };
 
 // What one frame draws: every quad of the scene on screen in drawing order (children below z 0,
-// the node, the others), and the fade through black.
+// the node, the others). The fade through black is in the quads' colours: each is scaled by the
+// light the fade leaves, which over the black of the cleared frame draws the frame darkened.
 struct DrawList {
     Size frame;  // pixels
     std::vector<DrawQuad> quads;
@@ -74,10 +74,14 @@ struct DrawList {
     int clearFrom = 0, clearTo = 0;
 };
 
-// Makes the list of the frame the director shows, reusing the list's storage. Each node kind
-// gives its quads: a sprite its picture, a button its current picture, a label its line, a
-// particle effect one quad a particle at its size and colour for its age.
+// Makes the list of the frame the director shows (its scene on screen at its fade), reusing the
+// list's storage. Each node kind gives its quads: a sprite its picture, a button its current
+// picture, a label its line, a particle effect one quad a particle at its size and colour for its
+// age.
 void buildDrawList(const Director& director, TextureCatalogue& textures, DrawList& list);
+// The same for a scene (none: a frame with nothing on it) on a view at a fade's darkness, 0 to 1.
+void buildDrawList(const Scene* scene, const GLView& view, float darkness,
+                   TextureCatalogue& textures, DrawList& list);
 
 // Every picture a scene's nodes may show, visible or not: a sprite's, both of a button's, a
 // particle effect's.

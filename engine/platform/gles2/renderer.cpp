@@ -16,8 +16,9 @@ constexpr size_t kBatchQuads = 4096;
 // one every second.
 constexpr uint64_t kTextFrames = 120;
 
-// Each shader comes with the vertex colour (COLOURED) and without, for quads in white at full
-// opacity, which would multiply by one.
+// Each shader comes with the vertex colour (COLOURED); without, for quads in white at full
+// opacity, which would multiply by one; and with one grey level (GREY), for quads in one grey at
+// full opacity, as a fade makes white ones.
 constexpr const char* kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_uv;
@@ -42,9 +43,15 @@ varying vec2 v_uv;
 #ifdef COLOURED
 varying vec4 v_colour;
 #endif
+#ifdef GREY
+uniform float u_grey;
+#endif
 void main() {
-#ifdef COLOURED
+#if defined(COLOURED)
     gl_FragColor = texture2D(u_texture, v_uv) * v_colour;
+#elif defined(GREY)
+    vec4 texel = texture2D(u_texture, v_uv);
+    gl_FragColor = vec4(texel.rgb * u_grey, texel.a);
 #else
     gl_FragColor = texture2D(u_texture, v_uv);
 #endif
@@ -53,9 +60,9 @@ void main() {
 
 enum Attribute : GLuint { kPosition = 0, kUv = 1, kColour = 2 };
 
-GLuint compile(GLenum type, const char* source, bool coloured) {
+GLuint compile(GLenum type, const char* source, const char* defines) {
     const GLuint shader = glCreateShader(type);
-    const char* parts[2] = {coloured ? "#define COLOURED\n" : "", source};
+    const char* parts[2] = {defines, source};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
@@ -80,15 +87,15 @@ Renderer::~Renderer() {
     if (live_) deleteContextObjects();
 }
 
-GLuint Renderer::link(bool coloured) {
-    const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader, coloured);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader, coloured);
+GLuint Renderer::link(const char* defines) {
+    const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader, defines);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader, defines);
     GLuint program = 0;
     if (vertex && fragment) {
         program = glCreateProgram();
         glAttachShader(program, vertex);
         glAttachShader(program, fragment);
-        // Both programs read the same vertex arrays.
+        // Every program reads the same vertex arrays.
         glBindAttribLocation(program, kPosition, "a_position");
         glBindAttribLocation(program, kUv, "a_uv");
         glBindAttribLocation(program, kColour, "a_colour");
@@ -110,14 +117,17 @@ GLuint Renderer::link(bool coloured) {
 }
 
 bool Renderer::makeContextObjects() {
-    program_ = link(true);
-    plainProgram_ = link(false);
-    if (!program_ || !plainProgram_) {
-        if (program_) glDeleteProgram(program_);
-        if (plainProgram_) glDeleteProgram(plainProgram_);
-        program_ = plainProgram_ = 0;
+    program_ = link("#define COLOURED\n");
+    plainProgram_ = link("");
+    greyProgram_ = link("#define GREY\n");
+    if (!program_ || !plainProgram_ || !greyProgram_) {
+        for (const GLuint program : {program_, plainProgram_, greyProgram_}) {
+            if (program) glDeleteProgram(program);
+        }
+        program_ = plainProgram_ = greyProgram_ = 0;
         return false;
     }
+    greyLocation_ = glGetUniformLocation(greyProgram_, "u_grey");
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     maxSide_ =
@@ -137,8 +147,7 @@ bool Renderer::makeContextObjects() {
                  GL_STATIC_DRAW);
     glGenBuffers(1, &vertexBuffer_);
 
-    const Image white{1, 1, {255, 255, 255, 255}, true};
-    white_ = upload(white);
+    marker_ = upload(Image{1, 1, {255, 255, 255, 255}, true});
     live_ = true;
     return true;
 }
@@ -150,11 +159,12 @@ void Renderer::deleteContextObjects() {
     for (auto& [key, texture] : texts_) {
         if (texture.name) glDeleteTextures(1, &texture.name);
     }
-    if (white_) glDeleteTextures(1, &white_);
+    if (marker_) glDeleteTextures(1, &marker_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
-    if (program_) glDeleteProgram(program_);
-    if (plainProgram_) glDeleteProgram(plainProgram_);
+    for (const GLuint program : {program_, plainProgram_, greyProgram_}) {
+        if (program) glDeleteProgram(program);
+    }
     contextLost();
 }
 
@@ -162,7 +172,7 @@ void Renderer::contextLost() {
     pictures_.clear();
     texts_.clear();
     sweptRunning_ = sweptOutgoing_ = nullptr;
-    white_ = vertexBuffer_ = indexBuffer_ = program_ = plainProgram_ = 0;
+    marker_ = vertexBuffer_ = indexBuffer_ = program_ = plainProgram_ = greyProgram_ = 0;
     batch_.clear();
     live_ = false;
 }
@@ -178,9 +188,9 @@ bool Renderer::contextCurrent() {
         return false;
     }
     saidNoContext_ = false;
-    // The white texture lives as long as the renderer's objects: once it is no texture of the
-    // current context, that context is a new one (which may reuse the old names).
-    if (live_ && !glIsTexture(white_)) contextLost();
+    // The marker lives as long as the renderer's objects: once it is no texture of the current
+    // context, that context is a new one (which may reuse the old names).
+    if (live_ && !glIsTexture(marker_)) contextLost();
     return true;
 }
 
@@ -310,6 +320,14 @@ void Renderer::dropUnusedText() {
     }
 }
 
+int Renderer::greyOf(const DrawQuad& quad) {
+    const uint8_t grey = quad.corners[0].r;
+    for (const DrawVertex& v : quad.corners) {
+        if (v.r != grey || v.g != grey || v.b != grey || v.a != 255) return -1;
+    }
+    return grey;
+}
+
 void Renderer::submit(const DrawList& list) {
     if (list.clearFrom < list.clearTo) {
         scissor(list.clearFrom, list.clearTo);
@@ -317,17 +335,15 @@ void Renderer::submit(const DrawList& list) {
     }
     for (const DrawQuad& quad : list.quads) {
         if (!quad.shown) continue;
-        const uint32_t texture = quad.texture ? quad.texture : white_;
-        const bool plain =
-            std::all_of(std::begin(quad.corners), std::end(quad.corners),
-                        [](const DrawVertex& v) { return (v.r & v.g & v.b & v.a) == 255; });
-        if (texture != batchTexture_ || quad.blend != batchBlends_ || plain != batchPlain_ ||
+        const uint32_t texture = quad.texture;
+        const int grey = greyOf(quad);
+        if (texture != batchTexture_ || quad.blend != batchBlends_ || grey != batchGrey_ ||
             quad.fromRow != batchFrom_ || quad.toRow != batchTo_ ||
             batch_.size() + 4 > kBatchQuads * 4) {
             flush();
             batchTexture_ = texture;
             batchBlends_ = quad.blend;
-            batchPlain_ = plain;
+            batchGrey_ = grey;
             batchFrom_ = quad.fromRow;
             batchTo_ = quad.toRow;
         }
@@ -363,10 +379,16 @@ void Renderer::flush() {
         }
         blending_ = batchBlends_;
     }
-    const GLuint program = batchPlain_ ? plainProgram_ : program_;
+    const GLuint program = batchGrey_ == 255 ? plainProgram_
+                           : batchGrey_ >= 0 ? greyProgram_
+                                             : program_;
     if (program != usedProgram_) {
         glUseProgram(program);
         usedProgram_ = program;
+    }
+    if (program == greyProgram_ && batchGrey_ != greySet_) {
+        glUniform1f(greyLocation_, static_cast<float>(batchGrey_) / 255.0f);
+        greySet_ = batchGrey_;
     }
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(DrawVertex)),
@@ -403,6 +425,7 @@ void Renderer::draw(const Director& director) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     usedProgram_ = 0;
+    greySet_ = -1;
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);

@@ -31,8 +31,9 @@ using media::Image;
 // The GL does no work that cannot change a pixel: only the list's shown quads are drawn, each
 // within the rows it can show in (what an opaque band drawn later across the frame's width, a
 // bottom bar or a backdrop, covers is left out); only the rows that no quad writes over are
-// cleared; an opaque picture at full opacity is drawn without blending, and a quad in white at
-// full opacity without the colour multiply.
+// cleared; an opaque picture at full opacity is drawn without blending, a quad in white at full
+// opacity without the colour multiply, and one in a grey at full opacity (as the fade darkens
+// white) by one grey level rather than its vertex colours.
 //
 // Pictures are decoded from their files when first drawn and kept only as GL textures. A texture
 // lives while a node of the running or the outgoing scene shows it (visible or not); once no live
@@ -82,7 +83,7 @@ private:
         uint32_t name = 0;
         uint64_t lastDrawn = 0;
     };
-    static uint32_t link(bool coloured);
+    static uint32_t link(const char* defines);
     // False when no context is current; forgets the objects of a context that has gone.
     bool contextCurrent();
     bool makeContextObjects();
@@ -92,6 +93,8 @@ private:
     std::optional<Picture> picture(std::string_view name) override;
     TextureId text(const TextRun& run) override;
     uint32_t upload(const Image& image);
+    // The one grey level of a quad at full opacity (255: white), or -1.
+    static int greyOf(const DrawQuad& quad);
     void submit(const DrawList& list);
     void scissor(int fromRow, int toRow);
     void flush();
@@ -110,17 +113,20 @@ private:
     bool saidNoContext_ = false;  // the missing context is logged
     uint32_t program_ = 0;        // texture times the vertex colour
     uint32_t plainProgram_ = 0;   // the texture alone, for white at full opacity
+    uint32_t greyProgram_ = 0;    // the texture times one grey, for a grey at full opacity
+    int greyLocation_ = -1;
+    int greySet_ = -1;  // the grey level the program holds, -1 unknown
     uint32_t usedProgram_ = 0;
     uint32_t vertexBuffer_ = 0;
     uint32_t indexBuffer_ = 0;
-    uint32_t white_ = 0;
+    uint32_t marker_ = 0;  // a texture of one pixel, drawn by nothing: the context is ours
     uint32_t maxSide_ = kMaxPictureSide;  // the GL's largest texture, within the picture cap
 
     DrawList list_;  // the frame's, its storage kept from frame to frame
     std::vector<DrawVertex> batch_;
     uint32_t batchTexture_ = 0;
     bool batchBlends_ = true;
-    bool batchPlain_ = false;
+    int batchGrey_ = -1;  // the batch's grey level (255: plain), or -1: vertex colours
     int batchFrom_ = 0, batchTo_ = 0;
     bool scissoring_ = false;  // GL_SCISSOR_TEST as last set
     bool blending_ = false;    // GL_BLEND as last set
