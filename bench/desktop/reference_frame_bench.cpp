@@ -383,9 +383,11 @@ int main(int argc, char** argv) {
         stage.context = SDL_GL_GetCurrentContext();
         gStage = &stage;
         if (auto why = prepare(stage, sdl->assets()); !why.empty()) return why;
-        std::printf("%s: %zu quads, darkness %.3f, %zu pixels differ between the two\n",
-                    measured.description, stage.reference->quads(), director.fadeDarkness(),
-                    stage.differingPixels);
+        std::printf(
+            "%s: %zu quads, %zu drawn by the renderer, darkness %.3f, %zu pixels differ between "
+            "the two\n",
+            measured.description, stage.reference->quads(), stage.renderer->stats().quads,
+            director.fadeDarkness(), stage.differingPixels);
         std::fflush(stdout);
         if (instructionFrames > 0) {
             measured.ours(instructionFrames);
