@@ -80,6 +80,14 @@ std::string caseOneMidSearch() {
     return script + "tap-picture \"full_hint_dragon_eye.png\"\nframes 3\n";
 }
 
+std::string toPuzzleFade(int caseNumber) {
+    const CaseLayout* row = caseRow(caseNumber);
+    if (!row) return {};
+    // The third clue's popup hands over to the puzzle 0.5 s after its tap.
+    return casebook::case_scripts::launch(*row) + casebook::case_scripts::open(*row) +
+           casebook::case_scripts::search(*row) + "wait 0.5\n";
+}
+
 std::string fullPlayThrough(int* played) {
     std::string script = launchToSelect();
     for (const CaseLayout* row : caseTable())

@@ -43,6 +43,10 @@ std::string launchToSelect();
 // The busiest frames of the game.
 std::string caseOneMidSearch();
 
+// From launch to the start of the fade into case N's puzzle (a puzzle case): the case opened
+// from the level select and its search won at the row's points.
+std::string toPuzzleFade(int caseNumber);
+
 // Every case of the case table won, one after the other, from launch, with the scripts the
 // end-to-end tests make from the rows; `played` receives their count.
 std::string fullPlayThrough(int* played = nullptr);

@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"engine/director.cpp",
                   "#include \"engine/node.hpp\"\n#include <vector>\n#include <cstdio>\n"
                   "#include <stdint.h>\n#if defined(NDEBUG) // not on _WIN32\n#endif\n"},
+                 {"engine/render/a.cpp", "#include \"engine/node.hpp\"\n"},
+                 {"engine/platform/gles2/a.cpp", "#include \"engine/render/a.hpp\"\n"},
                  {"engine/particles.cpp", "#include <tinyxml2.h>\n"},
                  {"engine/file_access.cpp",
                   "#include <sys/stat.h>\n#include <unistd.h>\n#if !defined(__ANDROID__) || \\\n"
@@ -81,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         Planted{"CoreIncludesABackend",
                 {{"engine/director.cpp", "#include \"engine/platform/sdl/sdl_platform.hpp\"\n"}},
                 "engine/director.cpp:1: the engine core includes"},
+        Planted{"DrawListsUseGl",
+                {{"engine/render/a.cpp", "#include <GLES2/gl2.h>\n"}},
+                "the engine core includes <GLES2/gl2.h> (GL)"},
         Planted{"CoreDemangles", {{"engine/node.cpp", "  #  include <cxxabi.h>\n"}}, "<cxxabi.h>"},
         Planted{"CoreCallsTheSystemOutsideItsFileAccess",
                 {{"engine/store.cpp", "#include <cerrno>\n#include <unistd.h>\n"}},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Counts the instructions of case 1's busiest frame drawn by the renderer and by SDL_Renderer
-# (casebook_desktop_reference_bench --frames N) with callgrind, Mesa's software GL on the calling
-# thread (LP_NUM_THREADS=0), and prints the ratio. Usage: frame_instructions.sh [BUILD] [FRAMES]
+# Counts the instructions of each frame of casebook_desktop_reference_bench (case 1's busiest
+# frame and a frame of the fade into case 1) drawn by the renderer and by SDL_Renderer, with
+# callgrind, Mesa's software GL on the calling thread (LP_NUM_THREADS=0), and prints their ratios.
+# Usage: frame_instructions.sh [BUILD] [FRAMES]
 set -euo pipefail
 build=${1:-build/default}
 frames=${2:-20}
@@ -12,13 +13,22 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 \
     valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" \
     --collect-atstart=no --toggle-collect='casebook_draw_frames_*' "$bench" --frames "$frames" \
     >"$out/log" 2>&1 || { cat "$out/log"; exit 1; }
-grep "busiest" "$out/log" || true
+grep "pixels differ" "$out/log" || true
 callgrind_annotate --inclusive=yes "$out/callgrind.out" 2>/dev/null |
     awk -v frames="$frames" '
-        /casebook_draw_frames_casebook/ && !ours { gsub(",", "", $1); ours = $1 }
-        /casebook_draw_frames_reference/ && !theirs { gsub(",", "", $1); theirs = $1 }
+        match($0, /casebook_draw_frames_[a-z]+_[a-z]+/) {
+            name = substr($0, RSTART + 21, RLENGTH - 21)
+            if (!(name in count)) { gsub(",", "", $1); count[name] = $1 }
+        }
         END {
-            if (!ours || !theirs) { print "no counts found"; exit 1 }
-            printf "instructions a frame: casebook %.0f, SDL_Renderer %.0f, ratio %.3f\n",
-                   ours / frames, theirs / frames, ours / theirs
+            found = 0
+            for (n = 1; n <= 2; ++n) {
+                frame = n == 1 ? "busiest" : "fade"
+                ours = count[frame "_casebook"]; theirs = count[frame "_reference"]
+                if (!ours || !theirs) continue
+                found = 1
+                printf "%s frame, instructions: casebook %.0f, SDL_Renderer %.0f, ratio %.3f\n",
+                       frame, ours / frames, theirs / frames, ours / theirs
+            }
+            if (!found) { print "no counts found"; exit 1 }
         }'

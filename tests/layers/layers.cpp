@@ -23,7 +23,7 @@ struct Layer {
 };
 
 // The layer of a repository path ("engine/platform/sdl/sdl_platform.hpp"); none for what is
-// not checked.
+// not checked. The core is engine/ and its draw lists, engine/render/.
 std::optional<Layer> layerOf(std::string_view path) {
     const auto folder = [&](std::string_view prefix) -> std::optional<std::string> {
         if (!path.starts_with(prefix)) return std::nullopt;
@@ -36,6 +36,7 @@ std::optional<Layer> layerOf(std::string_view path) {
     if (path.starts_with("engine/") && path.find('/', 7) == std::string_view::npos) {
         return Layer{Kind::Core, {}};
     }
+    if (path.starts_with("engine/render/")) return Layer{Kind::Core, {}};
     if (auto game = folder("game/")) return Layer{Kind::Game, *game};
     if (auto tool = folder("tools/")) return Layer{Kind::Tool, *tool};
     if (auto host = folder("hosts/")) return Layer{Kind::Host, *host};

@@ -3,14 +3,10 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstddef>
 
 #include "engine/director.hpp"
 #include "engine/log.hpp"
-#include "engine/menu.hpp"
-#include "engine/node.hpp"
-#include "engine/particles.hpp"
-#include "engine/sprite.hpp"
 
 namespace eng::gles2 {
 namespace {
@@ -20,8 +16,9 @@ constexpr size_t kBatchQuads = 4096;
 // one every second.
 constexpr uint64_t kTextFrames = 120;
 
-// Each shader comes with the vertex colour (COLOURED) and without, for quads in white at full
-// opacity, which would multiply by one.
+// Each shader comes with the vertex colour (COLOURED); without, for quads in white at full
+// opacity, which would multiply by one; and with one grey level (GREY), for quads in one grey at
+// full opacity, as a fade makes white ones.
 constexpr const char* kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_uv;
@@ -46,9 +43,15 @@ varying vec2 v_uv;
 #ifdef COLOURED
 varying vec4 v_colour;
 #endif
+#ifdef GREY
+uniform float u_grey;
+#endif
 void main() {
-#ifdef COLOURED
+#if defined(COLOURED)
     gl_FragColor = texture2D(u_texture, v_uv) * v_colour;
+#elif defined(GREY)
+    vec4 texel = texture2D(u_texture, v_uv);
+    gl_FragColor = vec4(texel.rgb * u_grey, texel.a);
 #else
     gl_FragColor = texture2D(u_texture, v_uv);
 #endif
@@ -57,9 +60,9 @@ void main() {
 
 enum Attribute : GLuint { kPosition = 0, kUv = 1, kColour = 2 };
 
-GLuint compile(GLenum type, const char* source, bool coloured) {
+GLuint compile(GLenum type, const char* source, const char* defines) {
     const GLuint shader = glCreateShader(type);
-    const char* parts[2] = {coloured ? "#define COLOURED\n" : "", source};
+    const char* parts[2] = {defines, source};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
@@ -74,29 +77,7 @@ GLuint compile(GLenum type, const char* source, bool coloured) {
     return shader;
 }
 
-uint8_t channel(float value) {
-    return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
-}
-
-uint8_t times(uint8_t a, uint8_t b) {
-    return static_cast<uint8_t>((a * b + 127) / 255);
-}
-
 }  // namespace
-
-// Whether any pixel can show a quad: some opacity, some area, and a part inside the frame.
-bool Renderer::showable(const Vertex (&v)[4]) {
-    if (v[0].a == 0) return false;
-    float minX = v[0].x, maxX = v[0].x, minY = v[0].y, maxY = v[0].y;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, v[i].x), maxX = std::max(maxX, v[i].x);
-        minY = std::min(minY, v[i].y), maxY = std::max(maxY, v[i].y);
-    }
-    if (maxX <= -1 || minX >= 1 || maxY <= -1 || minY >= 1) return false;
-    const float area =
-        (v[1].x - v[0].x) * (v[3].y - v[0].y) - (v[1].y - v[0].y) * (v[3].x - v[0].x);
-    return area != 0;
-}
 
 Renderer::Renderer(Assets& assets) : assets_(assets), text_(assets) {
     batch_.reserve(kBatchQuads * 4);
@@ -106,15 +87,15 @@ Renderer::~Renderer() {
     if (live_) deleteContextObjects();
 }
 
-GLuint Renderer::link(bool coloured) {
-    const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader, coloured);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader, coloured);
+GLuint Renderer::link(const char* defines) {
+    const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader, defines);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, kFragmentShader, defines);
     GLuint program = 0;
     if (vertex && fragment) {
         program = glCreateProgram();
         glAttachShader(program, vertex);
         glAttachShader(program, fragment);
-        // Both programs read the same vertex arrays.
+        // Every program reads the same vertex arrays.
         glBindAttribLocation(program, kPosition, "a_position");
         glBindAttribLocation(program, kUv, "a_uv");
         glBindAttribLocation(program, kColour, "a_colour");
@@ -136,14 +117,17 @@ GLuint Renderer::link(bool coloured) {
 }
 
 bool Renderer::makeContextObjects() {
-    program_ = link(true);
-    plainProgram_ = link(false);
-    if (!program_ || !plainProgram_) {
-        if (program_) glDeleteProgram(program_);
-        if (plainProgram_) glDeleteProgram(plainProgram_);
-        program_ = plainProgram_ = 0;
+    program_ = link("#define COLOURED\n");
+    plainProgram_ = link("");
+    greyProgram_ = link("#define GREY\n");
+    if (!program_ || !plainProgram_ || !greyProgram_) {
+        for (const GLuint program : {program_, plainProgram_, greyProgram_}) {
+            if (program) glDeleteProgram(program);
+        }
+        program_ = plainProgram_ = greyProgram_ = 0;
         return false;
     }
+    greyLocation_ = glGetUniformLocation(greyProgram_, "u_grey");
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     maxSide_ =
@@ -163,8 +147,7 @@ bool Renderer::makeContextObjects() {
                  GL_STATIC_DRAW);
     glGenBuffers(1, &vertexBuffer_);
 
-    const Image white{1, 1, {255, 255, 255, 255}, true};
-    white_ = upload(white);
+    marker_ = upload(Image{1, 1, {255, 255, 255, 255}, true});
     live_ = true;
     return true;
 }
@@ -176,11 +159,12 @@ void Renderer::deleteContextObjects() {
     for (auto& [key, texture] : texts_) {
         if (texture.name) glDeleteTextures(1, &texture.name);
     }
-    if (white_) glDeleteTextures(1, &white_);
+    if (marker_) glDeleteTextures(1, &marker_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
-    if (program_) glDeleteProgram(program_);
-    if (plainProgram_) glDeleteProgram(plainProgram_);
+    for (const GLuint program : {program_, plainProgram_, greyProgram_}) {
+        if (program) glDeleteProgram(program);
+    }
     contextLost();
 }
 
@@ -188,9 +172,8 @@ void Renderer::contextLost() {
     pictures_.clear();
     texts_.clear();
     sweptRunning_ = sweptOutgoing_ = nullptr;
-    white_ = vertexBuffer_ = indexBuffer_ = program_ = plainProgram_ = 0;
+    marker_ = vertexBuffer_ = indexBuffer_ = program_ = plainProgram_ = greyProgram_ = 0;
     batch_.clear();
-    items_.clear();
     live_ = false;
 }
 
@@ -205,9 +188,9 @@ bool Renderer::contextCurrent() {
         return false;
     }
     saidNoContext_ = false;
-    // The white texture lives as long as the renderer's objects: once it is no texture of the
-    // current context, that context is a new one (which may reuse the old names).
-    if (live_ && !glIsTexture(white_)) contextLost();
+    // The marker lives as long as the renderer's objects: once it is no texture of the current
+    // context, that context is a new one (which may reuse the old names).
+    if (live_ && !glIsTexture(marker_)) contextLost();
     return true;
 }
 
@@ -242,7 +225,7 @@ uint32_t Renderer::upload(const Image& image) {
     return name;
 }
 
-const Renderer::Texture* Renderer::picture(std::string_view name) {
+std::optional<TextureCatalogue::Picture> Renderer::picture(std::string_view name) {
     auto found = pictures_.find(name);
     if (found == pictures_.end()) {
         Texture texture;
@@ -267,7 +250,8 @@ const Renderer::Texture* Renderer::picture(std::string_view name) {
     }
     Texture& texture = found->second;
     texture.lastDrawn = frameNumber_;
-    return texture.usable ? &texture : nullptr;
+    if (!texture.usable) return std::nullopt;
+    return Picture{texture.name, texture.opaque};
 }
 
 void Renderer::sweepPictures(const Director& director) {
@@ -285,25 +269,7 @@ void Renderer::sweepPictures(const Director& director) {
         }
     };
     for (const Scene* scene : {running, outgoing}) {
-        if (!scene) continue;
-        scene->visitInDrawOrder([&](const Node& node) {
-            switch (node.kind()) {
-                case NodeKind::Sprite:
-                    hold(node.pictureName());
-                    return;
-                case NodeKind::Button: {
-                    const auto& item = static_cast<const MenuItemImage&>(node);
-                    hold(item.normalImage().pictureName());
-                    hold(item.pressedImage().pictureName());
-                    return;
-                }
-                case NodeKind::Particles:
-                    hold(static_cast<const ParticleSystem&>(node).config().texture);
-                    return;
-                default:
-                    return;
-            }
-        });
+        if (scene) forEachPicture(*scene, hold);
     }
 
     // What no live scene shows stays while it fits the allowance, the most recently drawn first.
@@ -325,17 +291,16 @@ void Renderer::sweepPictures(const Director& director) {
     }
 }
 
-uint32_t Renderer::labelTexture(const Label& label, float pixelsPerPoint, float& pixelSize) {
-    pixelSize = std::clamp(std::round(label.fontSize() * pixelsPerPoint), 1.0f, 512.0f);
-    std::string key = label.font();
+TextureId Renderer::text(const TextRun& run) {
+    std::string key(run.font);
     key += '\0';
-    key += std::to_string(static_cast<int>(pixelSize));
+    key += std::to_string(static_cast<int>(run.pixels));
     key += '\0';
-    key += label.string();
+    key += run.text;
     auto found = texts_.find(key);
     if (found == texts_.end()) {
         TextTexture texture;
-        if (const auto image = text_.render(label.font(), pixelSize, label.string())) {
+        if (const auto image = text_.render(run.font, run.pixels, run.text)) {
             texture.name = upload(*image);
         }
         found = texts_.emplace(std::move(key), texture).first;
@@ -355,87 +320,43 @@ void Renderer::dropUnusedText() {
     }
 }
 
-Vec2 Renderer::toClip(Vec2 world) const {
-    return {world.x * pointsToPixels_ * 2.0f / frame_.width - 1.0f,
-            world.y * pointsToPixels_ * 2.0f / frame_.height - 1.0f};
+int Renderer::greyOf(const DrawQuad& quad) {
+    const uint8_t grey = quad.corners[0].r;
+    for (const DrawVertex& v : quad.corners) {
+        if (v.r != grey || v.g != grey || v.b != grey || v.a != 255) return -1;
+    }
+    return grey;
 }
 
-void Renderer::push(const QuadSource& source, uint32_t texture, bool blend,
-                    const Vertex (&corners)[4]) {
-    if (observer_) observer_(source, corners);
-    if (!showable(corners)) return;
-    Item item{texture, blend, false, 0, 0, {corners[0], corners[1], corners[2], corners[3]}};
-    item.plain = std::all_of(std::begin(corners), std::end(corners),
-                             [](const Vertex& v) { return (v.r & v.g & v.b & v.a) == 255; });
-    items_.push_back(item);
-}
-
-void Renderer::narrowByBand(const Item& item, int& below, int& above) const {
-    // An upright rectangle across the frame's whole width, drawn unblended, writes every pixel
-    // of the rows it covers: what was drawn there before cannot show.
-    const Vertex* v = item.corners;
-    // Rows of a scaled frame are not the window's, which the scissor counts in.
-    if (scaled_ || item.blend || v[0].x != v[3].x || v[1].x != v[2].x || v[0].y != v[1].y ||
-        v[2].y != v[3].y) {
-        return;
-    }
-    // In pixels of the frame. Only pixel centres inside by more than the GL's snapping of a
-    // vertex (1/256 of a pixel at most) count as covered.
-    constexpr float kMargin = 1.0f / 64;
-    const float width = frame_.width, height = frame_.height;
-    auto pixels = [](float clip, float size) { return (clip + 1) / 2 * size; };
-    const float left = pixels(std::min(v[0].x, v[1].x), width);
-    const float right = pixels(std::max(v[0].x, v[1].x), width);
-    const float bottom = pixels(std::min(v[0].y, v[2].y), height);
-    const float top = pixels(std::max(v[0].y, v[2].y), height);
-    if (left > 0.5f - kMargin || right < width - 0.5f + kMargin) return;
-    if (bottom <= 0.5f - kMargin) {
-        // Rows r with r + 0.5 < top.
-        below = std::max(below, static_cast<int>(std::ceil(top - 0.5f - kMargin)));
-    }
-    if (top >= height - 0.5f + kMargin) {
-        // Rows r with r + 0.5 > bottom.
-        above = std::min(above, static_cast<int>(std::floor(bottom - 0.5f + kMargin)) + 1);
-    }
-}
-
-void Renderer::submit() {
+void Renderer::submit(const DrawList& list) {
+    // A frame fitted into a window of another size has rows that are not the window's, which the
+    // scissor counts in: the whole window is cleared, the bars with it, and no quad is cut.
     const int height = static_cast<int>(frame_.height);
-    // From the last quad back: the rows below `below` and from `above` up are written over
-    // by a later quad.
-    int below = 0, above = height;
-    for (auto item = items_.rbegin(); item != items_.rend(); ++item) {
-        item->fromRow = below;
-        item->toRow = above;
-        narrowByBand(*item, below, above);
-    }
-    if (below < above) {
-        scissor(below, above);
+    if (scaled_) {
+        scissor(0, height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else if (list.clearFrom < list.clearTo) {
+        scissor(list.clearFrom, list.clearTo);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    for (const Item& item : items_) {
-        float low = item.corners[0].y, high = low;
-        for (const Vertex& v : item.corners)
-            low = std::min(low, v.y), high = std::max(high, v.y);
-        if ((high + 1) / 2 * frame_.height <= static_cast<float>(item.fromRow) ||
-            (low + 1) / 2 * frame_.height >= static_cast<float>(item.toRow)) {
-            continue;  // every row it touches is written over later
-        }
-        if (item.texture != batchTexture_ || item.blend != batchBlends_ ||
-            item.plain != batchPlain_ || item.fromRow != batchFrom_ || item.toRow != batchTo_ ||
-            batch_.size() + 4 > kBatchQuads * 4) {
+    for (const DrawQuad& quad : list.quads) {
+        if (!quad.shown) continue;
+        const uint32_t texture = quad.texture;
+        const int grey = greyOf(quad);
+        const int fromRow = scaled_ ? 0 : quad.fromRow, toRow = scaled_ ? height : quad.toRow;
+        if (texture != batchTexture_ || quad.blend != batchBlends_ || grey != batchGrey_ ||
+            fromRow != batchFrom_ || toRow != batchTo_ || batch_.size() + 4 > kBatchQuads * 4) {
             flush();
-            batchTexture_ = item.texture;
-            batchBlends_ = item.blend;
-            batchPlain_ = item.plain;
-            batchFrom_ = item.fromRow;
-            batchTo_ = item.toRow;
+            batchTexture_ = texture;
+            batchBlends_ = quad.blend;
+            batchGrey_ = grey;
+            batchFrom_ = fromRow;
+            batchTo_ = toRow;
         }
-        batch_.insert(batch_.end(), std::begin(item.corners), std::end(item.corners));
+        batch_.insert(batch_.end(), std::begin(quad.corners), std::end(quad.corners));
         ++quads_;
     }
     flush();
-    items_.clear();
 }
 
 void Renderer::scissor(int fromRow, int toRow) {
@@ -464,33 +385,24 @@ void Renderer::flush() {
         }
         blending_ = batchBlends_;
     }
-    const GLuint program = batchPlain_ ? plainProgram_ : program_;
+    const GLuint program = batchGrey_ == 255 ? plainProgram_
+                           : batchGrey_ >= 0 ? greyProgram_
+                                             : program_;
     if (program != usedProgram_) {
         glUseProgram(program);
         usedProgram_ = program;
     }
+    if (program == greyProgram_ && batchGrey_ != greySet_) {
+        glUniform1f(greyLocation_, static_cast<float>(batchGrey_) / 255.0f);
+        greySet_ = batchGrey_;
+    }
     glBindTexture(GL_TEXTURE_2D, batchTexture_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(DrawVertex)),
                  batch_.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch_.size() / 4 * 6), GL_UNSIGNED_SHORT,
                    nullptr);
     ++drawCalls_;
     batch_.clear();
-}
-
-void Renderer::quad(const QuadSource& source, uint32_t texture, bool opaque, const Affine& world,
-                    Size size, const uint8_t rgba[4]) {
-    if (!(size.width > 0) || !(size.height > 0)) return;
-    const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
-    // Picture rows run from the top, so the bottom edge samples v = 1.
-    static constexpr float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    Vertex vertices[4];
-    for (int i = 0; i < 4; ++i) {
-        const Vec2 clip = toClip(world.apply(corners[i]));
-        vertices[i] = {clip.x, clip.y, uv[i][0], uv[i][1], rgba[0], rgba[1], rgba[2], rgba[3]};
-    }
-    // An opaque picture at full opacity covers what is below it: blending would change nothing.
-    push(source, texture, !(opaque && rgba[3] == 255), vertices);
 }
 
 void Renderer::draw(const Director& director) {
@@ -505,7 +417,6 @@ void Renderer::draw(const Director& director) {
     if (box.empty()) return;
     window_ = view->windowSize();
     scaled_ = frame_ != window_;
-    pointsToPixels_ = view->scaleFor(frame_);
     if (!contextCurrent()) return;
     if (!live_ && !makeContextObjects()) return;
     sweepPictures(director);
@@ -526,122 +437,25 @@ void Renderer::draw(const Director& director) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     usedProgram_ = 0;
+    greySet_ = -1;
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    const auto stride = static_cast<GLsizei>(sizeof(DrawVertex));
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kUv);
     glEnableVertexAttribArray(kColour);
     glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+                          reinterpret_cast<const void*>(offsetof(DrawVertex, x)));
     glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+                          reinterpret_cast<const void*>(offsetof(DrawVertex, u)));
     glVertexAttribPointer(kColour, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
+                          reinterpret_cast<const void*>(offsetof(DrawVertex, r)));
     batchTexture_ = 0;
 
-    if (const Scene* scene = director.sceneOnScreen()) visit(*scene, Affine{});
-
-    if (const float darkness = director.fadeDarkness(); darkness > 0.0f) {
-        const uint8_t alpha = channel(darkness);
-        const Vertex black[4] = {{-1, -1, 0, 0, 0, 0, 0, alpha},
-                                 {1, -1, 0, 0, 0, 0, 0, alpha},
-                                 {1, 1, 0, 0, 0, 0, 0, alpha},
-                                 {-1, 1, 0, 0, 0, 0, 0, alpha}};
-        push({}, white_, alpha < 255, black);
-    }
-    submit();
+    buildDrawList(director, *this, list_);
+    submit(list_);
     dropUnusedText();
-}
-
-void Renderer::visit(const Node& node, const Affine& parent) {
-    if (!node.isVisible()) return;
-    const Affine world = parent * node.nodeToParentTransform();
-    const auto& children = node.children();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->localZOrder() < 0; ++i)
-        visit(*children[i], world);
-    drawNode(node, world);
-    for (; i < children.size(); ++i)
-        visit(*children[i], world);
-}
-
-void Renderer::drawNode(const Node& node, const Affine& world) {
-    switch (node.kind()) {
-        case NodeKind::Sprite: {
-            const Texture* texture = picture(node.pictureName());
-            if (!texture) return;
-            const Color3B c = node.color();
-            const uint8_t rgba[4] = {c.r, c.g, c.b, node.opacity()};
-            quad({node.pictureName()}, texture->name, texture->opaque, world, node.contentSize(),
-                 rgba);
-            return;
-        }
-        case NodeKind::Button: {
-            const auto& item = static_cast<const MenuItemImage&>(node);
-            const Sprite& image = item.currentImage();
-            const Texture* texture = picture(image.pictureName());
-            if (!texture) return;
-            const Color3B a = item.color(), b = image.color();
-            const uint8_t rgba[4] = {times(a.r, b.r), times(a.g, b.g), times(a.b, b.b),
-                                     item.opacity()};
-            quad({image.pictureName()}, texture->name, texture->opaque, world, image.contentSize(),
-                 rgba);
-            return;
-        }
-        case NodeKind::Label:
-            drawLabel(static_cast<const Label&>(node), world);
-            return;
-        case NodeKind::Particles:
-            drawParticles(static_cast<const ParticleSystem&>(node), world);
-            return;
-        case NodeKind::Node:
-        case NodeKind::Scene:
-        case NodeKind::Layer:
-        case NodeKind::Menu:
-            return;
-    }
-}
-
-void Renderer::drawLabel(const Label& label, const Affine& world) {
-    if (label.string().empty() || label.contentSize().width <= 0 || label.opacity() == 0) return;
-    // Rasterised at the size it covers on screen, so text stays sharp when the board is scaled.
-    const float pixelsPerPoint = pointsToPixels_ * std::sqrt(std::fabs(world.determinant()));
-    if (!(pixelsPerPoint > 0)) return;
-    float pixelSize = 0;
-    const uint32_t texture = labelTexture(label, pixelsPerPoint, pixelSize);
-    if (!texture) return;
-    const Color3B c = label.color();
-    const uint8_t rgba[4] = {c.r, c.g, c.b, label.opacity()};
-    quad({{}, &label, pixelSize}, texture, false, world, label.contentSize(), rgba);
-}
-
-void Renderer::drawParticles(const ParticleSystem& system, const Affine& world) {
-    if (system.particles().empty()) return;
-    const EmitterConfig& config = system.config();
-    const Texture* texture = picture(config.texture);
-    if (!texture) return;
-    const float opacity = static_cast<float>(system.opacity()) / 255.0f;
-    static constexpr float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    static constexpr float side[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (const ParticleSystem::Particle& p : system.particles()) {
-        const float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
-        const float half = (p.startSize + (p.finishSize - p.startSize) * t) / 2;
-        if (!(half > 0)) continue;
-        float colour[4];
-        for (int k = 0; k < 4; ++k)
-            colour[k] = config.startColor[k] + (config.finishColor[k] - config.startColor[k]) * t;
-        const uint8_t r = channel(colour[0]), g = channel(colour[1]), b = channel(colour[2]),
-                      a = channel(colour[3] * opacity);
-        Vertex vertices[4];
-        for (int i = 0; i < 4; ++i) {
-            const Vec2 clip = toClip(
-                world.apply({p.position.x + side[i][0] * half, p.position.y + side[i][1] * half}));
-            vertices[i] = {clip.x, clip.y, uv[i][0], uv[i][1], r, g, b, a};
-        }
-        push({config.texture}, texture->name, !(texture->opaque && a == 255), vertices);
-    }
 }
 
 Image Renderer::readFrame() const {
