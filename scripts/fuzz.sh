@@ -32,7 +32,12 @@ for target in "${targets[@]}"; do
             *) cp "$file" "$seeds/$name" ;;
         esac
     done
-    ran="$("$build/fuzz/fuzz_$target" "$seeds"/* 2>&1 | grep -c '^Executed ')"
+    if ! replay="$("$build/fuzz/fuzz_$target" "$seeds"/* 2>&1)"; then
+        tail -n 40 <<<"$replay"
+        echo "== fuzz_$target: a seed of fuzz/corpus/$target fails" >&2
+        exit 1
+    fi
+    ran="$(grep -c '^Executed ' <<<"$replay")"
     echo "== fuzz_$target: replayed $ran seeds"
     if [ "$seconds" -gt 0 ]; then
         echo "== fuzz_$target: fuzzing for $seconds s"

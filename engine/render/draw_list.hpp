@@ -11,7 +11,6 @@
 namespace eng {
 
 class Director;
-class GLView;
 class Scene;
 
 // A texture of the backend that draws the list; the list only carries it. 0 is none.

@@ -60,8 +60,9 @@ void appendChunk(std::vector<uint8_t>& file, const char* type, std::vector<uint8
 
 }  // namespace
 
-std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height) {
+std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height, bool chunkFirst) {
     std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (chunkFirst) appendChunk(file, "prVt", std::vector<uint8_t>(13));
     std::vector<uint8_t> header;
     for (const uint32_t side : {width, height}) {
         for (int shift = 24; shift >= 0; shift -= 8)

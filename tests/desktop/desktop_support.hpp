@@ -34,8 +34,9 @@ private:
 };
 
 // A PNG file of a few bytes whose header claims `width` x `height` pixels: its header chunk and
-// an empty compressed stream, no pixels.
-std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height);
+// an empty compressed stream, no pixels; with `chunkFirst`, a private chunk of zeros ahead of the
+// header, which libpng reads past.
+std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height, bool chunkFirst = false);
 
 // The colour most pixels of a picture of the pack have: a placeholder's flat fill.
 Rgb fillColour(const std::string& picture);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/platform/media/image.hpp"
+#include "tests/desktop/desktop_support.hpp"
 
 namespace casebook::desktop_test {
 namespace {
@@ -137,6 +138,18 @@ TEST(PictureDecode, EveryKindOfRealPictureDecodes) {
                 EXPECT_EQ(image->opaque, !alpha);
             }
         }
+    }
+}
+
+// The size rule goes by the header that libpng reads, wherever it stands: libpng reads past a
+// chunk ahead of it.
+TEST(PictureDecode, AShortFileIsRefusedWhateverChunkComesBeforeItsHeader) {
+    for (const bool chunkFirst : {false, true}) {
+        SCOPED_TRACE(chunkFirst ? "a chunk before the header" : "the header first");
+        eng::media::Decoding decoding;
+        EXPECT_FALSE(eng::media::decodePng(pngClaiming(16384, 16384, chunkFirst), &decoding));
+        EXPECT_EQ(decoding.allocated, 0u);
+        EXPECT_NE(decoding.why.find("bytes can hold"), std::string::npos) << decoding.why;
     }
 }
 

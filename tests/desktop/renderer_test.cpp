@@ -154,9 +154,6 @@ TEST_F(RendererTest, WhatAnOpaqueBandAcrossTheFrameHidesIsLeftOut) {
     Rgb halfPlayOverTitle;
     for (size_t k = 0; k < 3; ++k)
         halfPlayOverTitle[k] = static_cast<uint8_t>((play[k] * 128 + title[k] * 127) / 255);
-    // The short band first: a process whose first draw is cut by a scissor trips LeakSanitizer
-    // (GCC 12's, over llvmpipe's LLVM): its leak check at exit crashes on LLVM's thread-local
-    // block.
     for (const float across : {1023.0f, 1024.0f}) {
         SCOPED_TRACE("band " + std::to_string(across) + " pixels across");
         auto scene = std::make_unique<eng::Scene>();

@@ -12,15 +12,18 @@ namespace {
 // Deflate's best ratio: a 258-byte match coded in two bits.
 constexpr uint64_t kMostInflatedPerByte = 1032;
 
-// The least a PNG of this header inflates to: every row of pixels at the file's own bit depth,
-// after its filter byte. Adam7 cuts each row into passes, each pass row with its own filter
-// byte and rounded up to whole bytes, so an interlaced picture needs at least as much.
-uint64_t leastInflatedBytes(const std::vector<uint8_t>& bytes, uint32_t width, uint32_t height) {
-    // IHDR's bit depth and colour type follow its sides; libpng has read and checked them.
-    const uint64_t depth = bytes[24];
-    const uint8_t colourType = bytes[25];
-    const uint64_t channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
-    return uint64_t{height} * (1 + (uint64_t{width} * channels * depth + 7) / 8);
+// The least a PNG of this header inflates to: every row after its filter byte, at the fewest bits
+// a pixel of its kind can have. libpng says the kind, not the bit depth, and reads past chunks
+// ahead of the header, so the header's own bytes are not looked at: a palette or grey pixel may
+// be 1 bit, a colour one 8 bits a channel, a 16-bit one 16. Adam7 cuts each row into passes, each
+// pass row with its own filter byte and rounded up to whole bytes, so an interlaced picture needs
+// at least as much.
+uint64_t leastInflatedBytes(const png_image& png) {
+    const bool colour =
+        (png.format & PNG_FORMAT_FLAG_COLOR) != 0 && (png.format & PNG_FORMAT_FLAG_COLORMAP) == 0;
+    const uint64_t depth = (png.format & PNG_FORMAT_FLAG_LINEAR) != 0 ? 16 : colour ? 8 : 1;
+    const uint64_t bits = uint64_t{png.width} * depth * (colour ? 3 : 1);
+    return uint64_t{png.height} * (1 + (bits + 7) / 8);
 }
 
 }  // namespace
@@ -45,7 +48,7 @@ std::optional<Image> decodePng(const std::vector<uint8_t>& bytes, Decoding* deco
     }
     // libpng finds missing rows only once it decodes them, into pixels allocated and cleared for
     // the whole picture: a short file that claims a large picture is refused before that.
-    if (leastInflatedBytes(bytes, png.width, png.height) > kMostInflatedPerByte * bytes.size()) {
+    if (leastInflatedBytes(png) > kMostInflatedPerByte * bytes.size()) {
         png_image_free(&png);
         return fail(std::to_string(png.width) + "x" + std::to_string(png.height) +
                     " pixels, more than " + std::to_string(bytes.size()) + " bytes can hold");
