@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Counts the instructions of each frame of casebook_desktop_reference_bench (case 1's busiest
-# frame and a frame of the fade into case 1) drawn by the renderer and by SDL_Renderer, with
-# callgrind, Mesa's software GL on the calling thread (LP_NUM_THREADS=0), and prints their ratios.
+# frame and a frame of the fade into case 2's puzzle) drawn by the renderer and by SDL_Renderer,
+# with callgrind, Mesa's software GL on the calling thread (LP_NUM_THREADS=0), and prints their
+# ratios.
 # Usage: frame_instructions.sh [BUILD] [FRAMES]
 set -euo pipefail
 build=${1:-build/default}
