@@ -427,8 +427,7 @@ void Renderer::draw(const Director& director) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     scissoring_ = false;
-    // Nothing reads the depth or the stencil buffer; of the colour buffer, only the rows that
-    // no quad of the frame writes over are cleared.
+    // Nothing reads the depth or the stencil buffer; the colour buffer is cleared by submit().
     glClearColor(0, 0, 0, 1);
     glEnable(GL_BLEND);
     blending_ = true;

@@ -31,7 +31,8 @@ using media::Image;
 // The GL does no work that cannot change a pixel: only the list's shown quads are drawn, each
 // within the rows it can show in (what an opaque band drawn later across the frame's width, a
 // bottom bar or a backdrop, covers is left out); only the rows that no quad writes over are
-// cleared; an opaque picture at full opacity is drawn without blending, a quad in white at full
+// cleared (the whole window, bars and all, where the frame is fitted into a window of another
+// size, whose rows are not the frame's); an opaque picture at full opacity is drawn without blending, a quad in white at full
 // opacity without the colour multiply, and one in a grey at full opacity (as the fade darkens
 // white) by one grey level rather than its vertex colours.
 //
