@@ -32,9 +32,9 @@ using media::Image;
 // within the rows it can show in (what an opaque band drawn later across the frame's width, a
 // bottom bar or a backdrop, covers is left out); only the rows that no quad writes over are
 // cleared (the whole window, bars and all, where the frame is fitted into a window of another
-// size, whose rows are not the frame's); an opaque picture at full opacity is drawn without blending, a quad in white at full
-// opacity without the colour multiply, and one in a grey at full opacity (as the fade darkens
-// white) by one grey level rather than its vertex colours.
+// size, whose rows are not the frame's); an opaque picture at full opacity is drawn without
+// blending, a quad in white at full opacity without the colour multiply, and one in a grey at full
+// opacity (as the fade darkens white) by one grey level rather than its vertex colours.
 //
 // Pictures are decoded from their files when first drawn and kept only as GL textures. A texture
 // lives while a node of the running or the outgoing scene shows it (visible or not); once no live
